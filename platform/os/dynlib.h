@@ -1,0 +1,26 @@
+// A loaded shared library (LoadLibraryA / dlopen), unloaded when its owner goes.
+#pragma once
+#include <string>
+
+namespace orv {
+
+class DynamicLibrary {
+public:
+    DynamicLibrary() noexcept = default;
+    // Loads the library by name or path; throws SystemError when it cannot.
+    explicit DynamicLibrary(const std::string& name);
+    ~DynamicLibrary();
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+    DynamicLibrary(DynamicLibrary&& other) noexcept;
+    DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
+
+    explicit operator bool() const noexcept { return handle_ != nullptr; }
+    // The exported routine of that name, or null when the library lacks it.
+    void* symbol(const char* name) const noexcept;
+
+private:
+    void* handle_ = nullptr;
+};
+
+}  // namespace orv

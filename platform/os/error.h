@@ -1,0 +1,38 @@
+// One way for a failed system call to become an exception.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace orv {
+
+// Every failure inside our platform layer travels as this exception (or one
+// derived from it). Its text is for diagnostics only; the program never shows it.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failed operating-system call: the call's name and the system's error code
+// (GetLastError on Windows, errno elsewhere), captured at the failing call.
+class SystemError : public Error {
+public:
+    SystemError(const char* call, unsigned long code);
+    const char* call() const noexcept { return call_; }
+    unsigned long code() const noexcept { return code_; }
+
+private:
+    const char* call_;
+    unsigned long code_;
+};
+
+// Throws SystemError for `call` with the thread's last system error code.
+[[noreturn]] void throwLastError(const char* call);
+
+// Checks a result that is falsy on failure (BOOL, handle, pointer).
+template <class T>
+T check(T result, const char* call) {
+    if (!result) throwLastError(call);
+    return result;
+}
+
+}  // namespace orv
