@@ -1,0 +1,89 @@
+#include "component.h"
+
+#include <algorithm>
+
+#include "platform/classes/text.h"
+#include "platform/os/error.h"
+
+namespace orv {
+
+TComponent::~TComponent() {
+    while (!components_.empty()) components_.pop_back();
+}
+
+TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
+    components_.push_back(std::move(component));
+    return *components_.back();
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+    for (const auto& c : components_)
+        if (sameText(c->Name(), name)) return c.get();
+    return nullptr;
+}
+
+void TComponent::SetProperty(const std::string& name, const PropertyValue&) {
+    throw Error(std::string(ClassName()) + " has no property " + name);
+}
+
+void TComponent::SetEvent(const std::string& name, TNotifyEvent) {
+    throw Error(std::string(ClassName()) + " has no event " + name);
+}
+
+void TComponent::RegisterHandler(const std::string& name, TNotifyEvent handler) {
+    handlers_[name] = std::move(handler);
+}
+
+const TNotifyEvent& TComponent::FindHandler(const std::string& name) const {
+    const auto it = handlers_.find(name);
+    if (it == handlers_.end()) throw Error(std::string(ClassName()) + " has no handler " + name);
+    return it->second;
+}
+
+void TComponent::BindField(TComponent& component) {
+    const auto it = fields_.find(component.Name());
+    if (it == fields_.end()) return;
+    it->second(&component);
+    boundFields_.push_back(it->first);
+}
+
+std::vector<std::string> TComponent::UnboundFields() const {
+    std::vector<std::string> unbound;
+    for (const auto& field : fields_)
+        if (std::find(boundFields_.begin(), boundFields_.end(), field.first) == boundFields_.end())
+            unbound.push_back(field.first);
+    return unbound;
+}
+
+void TComponent::throwFieldMismatch(const std::string& name) {
+    throw Error("component " + name + " is not of the kind its field expects");
+}
+
+namespace {
+std::vector<TComponent*>& globalComponents() {
+    static std::vector<TComponent*> roots;
+    return roots;
+}
+}  // namespace
+
+void RegisterGlobalComponent(TComponent& root) { globalComponents().push_back(&root); }
+
+void UnregisterGlobalComponent(TComponent& root) noexcept {
+    auto& roots = globalComponents();
+    roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+}
+
+TComponent* FindGlobalComponent(const std::string& name) noexcept {
+    for (TComponent* root : globalComponents())
+        if (sameText(root->Name(), name)) return root;
+    return nullptr;
+}
+
+TComponent* ResolveComponentReference(const std::string& reference) noexcept {
+    const size_t dot = reference.find('.');
+    TComponent* root = FindGlobalComponent(reference.substr(0, dot));
+    if (!root || dot == std::string::npos) return root;
+    return root->FindComponent(reference.substr(dot + 1));
+}
+
+}  // namespace orv

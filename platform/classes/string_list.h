@@ -1,0 +1,29 @@
+// An ordered list of text lines, with "key=value" lookups (parameter lists, memo lines).
+#pragma once
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class TStringList {
+public:
+    void Clear() { lines_.clear(); }
+    void Add(std::string line) { lines_.push_back(std::move(line)); }
+    void Assign(std::vector<std::string> lines) { lines_ = std::move(lines); }
+    size_t Count() const noexcept { return lines_.size(); }
+    const std::string& operator[](size_t i) const { return lines_.at(i); }
+    const std::vector<std::string>& Lines() const noexcept { return lines_; }
+
+    // Index of the first line whose key (text before the first "=") equals
+    // `key` regardless of letter case, or -1.
+    int IndexOfName(const std::string& key) const;
+    // The value of the first line with that key; empty when there is none.
+    std::string Value(const std::string& key) const;
+    // The lines joined with CR LF after each.
+    std::string Text() const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+}  // namespace orv

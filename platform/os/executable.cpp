@@ -1,0 +1,37 @@
+#include "executable.h"
+
+#include "error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <climits>
+#include <unistd.h>
+#endif
+
+namespace orv {
+
+std::string executablePath() {
+#ifdef _WIN32
+    char buffer[MAX_PATH + 1] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+    if (n == 0) throwLastError("GetModuleFileNameA");
+    return std::string(buffer, n);
+#else
+    char buffer[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n < 0) throwLastError("readlink");
+    return std::string(buffer, static_cast<size_t>(n));
+#endif
+}
+
+std::string folderOf(const std::string& path) {
+#ifdef _WIN32
+    const size_t slash = path.rfind('\\');
+#else
+    const size_t slash = path.rfind('/');
+#endif
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace orv
