@@ -1,0 +1,19 @@
+// Where the database access layer finds its two registry files.
+#pragma once
+#include <string>
+
+namespace orv {
+
+// The file named by the per-user setting "Connection Registry File", or
+// "dbxconnections.ini" beside the executable when it is missing or empty.
+std::string ConnectionRegistryFile();
+// The same for "Driver Registry File", or "dbxdrivers.ini" beside the executable.
+std::string DriverRegistryFile();
+
+// The per-user setting itself, empty when missing. On Windows the string value
+// under HKEY_CURRENT_USER\Software\Borland\DBExpress. Natively there is no
+// registry: ORV_DBX_CONNECTION_REGISTRY_FILE and ORV_DBX_DRIVER_REGISTRY_FILE
+// stand in for the two values.
+std::string ReadAccessLayerSetting(const char* valueName);
+
+}  // namespace orv

@@ -1,0 +1,53 @@
+#include "driver_connection.h"
+
+#include "platform/sql/database_error.h"
+#include "platform/sql/driver_library.h"
+
+namespace orv {
+
+DriverConnection::DriverConnection(const DriverLibrary& library) : api_(library.api()) {
+    const DbxResult result = api_.create_connection(library.driver(), &connection_);
+    if (result != DBX_OK || !connection_)
+        throw DatabaseError("the driver refused a connection", "result " + std::to_string(result));
+}
+
+DriverConnection::~DriverConnection() { api_.free_connection(connection_); }
+
+void DriverConnection::check(DbxResult result, const char* operation) const {
+    if (result == DBX_OK) return;
+    std::string text(256, '\0');
+    const size_t length = api_.error_text(connection_, &text[0], text.size());
+    if (length >= text.size()) {
+        text.assign(length + 1, '\0');
+        api_.error_text(connection_, &text[0], text.size());
+    }
+    text.resize(text.find('\0'));
+    throw DatabaseError(std::string(operation) + " failed (result " + std::to_string(result) + ")",
+                        std::move(text));
+}
+
+void DriverConnection::setText(DbxOption option, const std::string& value) noexcept {
+    api_.set_text_option(connection_, option, value.c_str());
+}
+
+void DriverConnection::setNumber(DbxOption option, int32_t value) noexcept {
+    api_.set_int_option(connection_, option, value);
+}
+
+void DriverConnection::attach(const std::string& database, const std::string& user, const std::string& password) {
+    check(api_.attach(connection_, database.c_str(), user.c_str(), password.c_str()), "attaching");
+}
+
+void DriverConnection::detach() { check(api_.detach(connection_), "detaching"); }
+
+int64_t DriverConnection::execute(const std::string& sql, int32_t rowsetSize) {
+    int64_t rows = 0;
+    check(api_.execute(connection_, sql.c_str(), rowsetSize, &rows), "executing a statement");
+    return rows;
+}
+
+void DriverConnection::startTransaction() { check(api_.start_transaction(connection_), "starting a transaction"); }
+void DriverConnection::commit() { check(api_.commit(connection_), "committing"); }
+void DriverConnection::rollback() { check(api_.rollback(connection_), "rolling back"); }
+
+}  // namespace orv

@@ -1,0 +1,39 @@
+// One connection object of the driver, freed when its owner goes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "driver/include/dbxdriver.h"
+
+namespace orv {
+
+class DriverLibrary;
+
+// Each operation but the options throws DatabaseError, with the driver's text,
+// when the driver refuses.
+class DriverConnection {
+public:
+    explicit DriverConnection(const DriverLibrary& library);
+    // Frees the connection (the driver detaches it if still attached).
+    ~DriverConnection();
+    DriverConnection(const DriverConnection&) = delete;
+    DriverConnection& operator=(const DriverConnection&) = delete;
+
+    // The driver's answer to an option is not looked at.
+    void setText(DbxOption option, const std::string& value) noexcept;
+    void setNumber(DbxOption option, int32_t value) noexcept;
+    void attach(const std::string& database, const std::string& user, const std::string& password);
+    void detach();
+    int64_t execute(const std::string& sql, int32_t rowsetSize);
+    void startTransaction();
+    void commit();
+    void rollback();
+
+private:
+    void check(DbxResult result, const char* operation) const;
+
+    const DbxDriverApi& api_;
+    DbxConnection* connection_ = nullptr;
+};
+
+}  // namespace orv

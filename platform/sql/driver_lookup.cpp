@@ -1,0 +1,31 @@
+#include "driver_lookup.h"
+
+#include "platform/classes/string_list.h"
+#include "platform/os/error.h"
+#include "platform/sql/definitions_file.h"
+
+namespace orv {
+
+namespace {
+TStringList section(const std::string& path, const std::string& name) {
+    TStringList lines;
+    lines.Assign(ReadDefinitionSection(path, name));
+    return lines;
+}
+}  // namespace
+
+DriverSettings LookUpDriver(const std::string& connectionRegistryFile, const std::string& connectionName,
+                            const std::string& driverRegistryFile) {
+    DriverSettings s;
+    s.driverName = section(connectionRegistryFile, connectionName).Value("DriverName");
+    if (s.driverName.empty()) throw Error("no driver name for connection " + connectionName);
+    const TStringList driver = section(driverRegistryFile, s.driverName);
+    s.libraryName = driver.Value("LibraryName");
+    s.vendorLib = driver.Value("VendorLib");
+    s.getDriverFunc = driver.Value("GetDriverFunc");
+    if (s.libraryName.empty()) throw Error("no library name for driver " + s.driverName);
+    if (s.vendorLib.empty()) throw Error("no client library name for driver " + s.driverName);
+    return s;
+}
+
+}  // namespace orv

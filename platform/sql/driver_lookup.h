@@ -1,0 +1,22 @@
+// Which driver a connection definition uses, from the access layer's registry files.
+#pragma once
+#include <string>
+
+namespace orv {
+
+struct DriverSettings {
+    std::string driverName;
+    std::string libraryName;
+    std::string vendorLib;
+    std::string getDriverFunc;
+};
+
+// The DriverName line of the connection's section in the connection registry
+// file, then LibraryName, VendorLib and GetDriverFunc from that driver's section
+// in the driver registry file; both files read afresh. Throws orv::Error when a
+// file cannot be read or the driver, library or client library name is empty.
+// An empty entry point is left for the library to refuse.
+DriverSettings LookUpDriver(const std::string& connectionRegistryFile, const std::string& connectionName,
+                            const std::string& driverRegistryFile);
+
+}  // namespace orv

@@ -1,0 +1,118 @@
+#include "sql_connection.h"
+
+#include "platform/classes/text.h"
+#include "platform/os/error.h"
+#include "platform/sql/access_layer_settings.h"
+#include "platform/sql/connection_options.h"
+#include "platform/sql/definitions_file.h"
+#include "platform/sql/driver_connection.h"
+#include "platform/sql/driver_library.h"
+#include "platform/sql/driver_lookup.h"
+
+namespace orv {
+
+// The loaded driver and its attached connection; the connection goes first.
+struct TSQLConnection::Session {
+    Session(const std::string& libraryName, const std::string& entryPoint, const std::string& vendorLib,
+            const std::string& errorResourceFile)
+        : library(libraryName, entryPoint, vendorLib, errorResourceFile), connection(library) {}
+
+    DriverLibrary library;
+    DriverConnection connection;
+};
+
+TSQLConnection::TSQLConnection(TComponent* owner)
+    : TComponent(owner), connectionRegistryFile_(ConnectionRegistryFile()) {}
+
+TSQLConnection::~TSQLConnection() = default;  // the session frees the connection and unloads the driver
+
+void TSQLConnection::SetProperty(const std::string& name, const PropertyValue& value) {
+    if (name == "ConnectionName")
+        connectionName_ = value.asString(name);
+    else if (name == "DriverName")
+        driverName_ = value.asString(name);
+    else if (name == "LibraryName")
+        libraryName_ = value.asString(name);
+    else if (name == "GetDriverFunc")
+        getDriverFunc_ = value.asString(name);
+    else if (name == "VendorLib")
+        vendorLib_ = value.asString(name);
+    else if (name == "LoadParamsOnConnect")
+        loadParamsOnConnect_ = value.asBool(name);
+    else if (name == "LoginPrompt")
+        loginPrompt_ = value.asBool(name);
+    else if (name == "Params")
+        params_.Assign(value.asLines(name));
+    else
+        TComponent::SetProperty(name, value);
+}
+
+void TSQLConnection::LoadParamsFromFile(const std::string& path) {
+    params_.Assign(ReadDefinitionSection(path, connectionName_));
+    paramsLoaded_ = true;
+}
+
+void TSQLConnection::SetConnectionName(const std::string& name) {
+    if (name == connectionName_) return;
+    connectionName_ = name;
+    paramsLoaded_ = false;
+}
+
+void TSQLConnection::Open() {
+    if (session_) return;
+    if (loadParamsOnConnect_) {
+        if (!paramsLoaded_) LoadParamsFromFile(connectionRegistryFile_);
+        const DriverSettings found = LookUpDriver(connectionRegistryFile_, connectionName_, DriverRegistryFile());
+        driverName_ = found.driverName;
+        libraryName_ = found.libraryName;
+        vendorLib_ = found.vendorLib;
+        getDriverFunc_ = found.getDriverFunc;
+    }
+    const std::string database = ParamValue(params_, "Database");
+    if (database.empty()) throw Error("connection " + connectionName_ + " names no database");
+
+    auto session = std::make_unique<Session>(libraryName_, getDriverFunc_, vendorLib_,
+                                             ParamValue(params_, "ErrorResourceFile"));
+    DriverConnection& connection = session->connection;
+    for (const DriverOption& o : OptionsBeforeAttach(params_, driverName_)) {
+        if (o.isText)
+            connection.setText(o.option, o.text);
+        else
+            connection.setNumber(o.option, o.number);
+    }
+    connection.attach(database, params_.Value("User_Name"), params_.Value("Password"));
+    try {
+        connection.setNumber(DBX_OPT_BLOB_SIZE, BlobSizeOption(params_));
+    } catch (...) {
+        try {
+            connection.detach();
+        } catch (const Error&) {
+            // the connection is freed below either way; the first failure is the one to report
+        }
+        throw;
+    }
+    const std::string schema = ParamValue(params_, "User_Name");
+    if (!schema.empty()) connection.setText(DBX_OPT_DEFAULT_SCHEMA, schema);
+    session_ = std::move(session);
+}
+
+void TSQLConnection::Close() {
+    if (!session_) return;
+    const std::unique_ptr<Session> session = std::move(session_);
+    session->connection.detach();
+}
+
+TSQLConnection::Session& TSQLConnection::session() {
+    if (!session_) throw Error("connection " + connectionName_ + " is not open");
+    return *session_;
+}
+
+void TSQLConnection::StartTransaction() { session().connection.startTransaction(); }
+void TSQLConnection::Commit() { session().connection.commit(); }
+void TSQLConnection::Rollback() { session().connection.rollback(); }
+
+int64_t TSQLConnection::Execute(const std::string& sql) {
+    return session().connection.execute(sql, RowsetSizeOption(params_));
+}
+
+}  // namespace orv

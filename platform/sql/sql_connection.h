@@ -1,0 +1,89 @@
+// The database connection component.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/classes/component.h"
+#include "platform/classes/string_list.h"
+
+namespace orv {
+
+// Connects through the driver library named by the access layer's registry
+// files. Every failing operation throws orv::Error (a DatabaseError when the
+// driver refused). Never asks for a log-in, whatever LoginPrompt holds.
+class TSQLConnection : public TComponent {
+public:
+    // Reads where the connection registry file is, once, here.
+    explicit TSQLConnection(TComponent* owner);
+    ~TSQLConnection() override;
+
+    const char* ClassName() const override { return "TSQLConnection"; }
+    void SetProperty(const std::string& name, const PropertyValue& value) override;
+
+    // Opens: with LoadParamsOnConnect on, loads the parameters from the
+    // connection registry file unless they are loaded already, and looks the
+    // driver up in the registry files (overwriting the driver settings);
+    // otherwise uses the driver settings as they stand. Then loads the driver,
+    // hands it the options and attaches. Does nothing when already open.
+    void Open();
+    // A plain disconnect, with no commit or rollback of its own; unloads the
+    // driver. Does nothing when closed.
+    void Close();
+    bool Connected() const noexcept { return session_ != nullptr; }
+
+    TStringList& Params() noexcept { return params_; }
+    const TStringList& Params() const noexcept { return params_; }
+    // Replaces the whole parameter list with the lines of the ConnectionName
+    // section of that definitions file and marks them as loaded. Throws when
+    // the file cannot be read.
+    void LoadParamsFromFile(const std::string& path);
+    bool ParamsLoaded() const noexcept { return paramsLoaded_; }
+
+    // A different name unmarks the loaded parameters; the same name changes nothing.
+    void SetConnectionName(const std::string& name);
+    const std::string& ConnectionName() const noexcept { return connectionName_; }
+    void SetLoadParamsOnConnect(bool on) noexcept { loadParamsOnConnect_ = on; }
+    bool LoadParamsOnConnect() const noexcept { return loadParamsOnConnect_; }
+    void SetLoginPrompt(bool on) noexcept { loginPrompt_ = on; }
+    bool LoginPrompt() const noexcept { return loginPrompt_; }
+
+    void SetDriverName(const std::string& s) { driverName_ = s; }
+    const std::string& DriverName() const noexcept { return driverName_; }
+    void SetLibraryName(const std::string& s) { libraryName_ = s; }
+    const std::string& LibraryName() const noexcept { return libraryName_; }
+    void SetVendorLib(const std::string& s) { vendorLib_ = s; }
+    const std::string& VendorLib() const noexcept { return vendorLib_; }
+    void SetGetDriverFunc(const std::string& s) { getDriverFunc_ = s; }
+    const std::string& GetDriverFunc() const noexcept { return getDriverFunc_; }
+
+    // The connection registry file fixed at creation.
+    const std::string& ConnectionRegistryFileName() const noexcept { return connectionRegistryFile_; }
+
+    // Explicit transactions; without one each statement commits on its own
+    // (unless AutoCommit turns that off).
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+
+    // Prepares and executes one statement; returns the rows affected.
+    int64_t Execute(const std::string& sql);
+
+private:
+    struct Session;
+    Session& session();
+
+    std::string connectionName_;
+    std::string driverName_;
+    std::string libraryName_;
+    std::string getDriverFunc_;
+    std::string vendorLib_;
+    bool loadParamsOnConnect_ = false;
+    bool loginPrompt_ = true;
+    bool paramsLoaded_ = false;
+    TStringList params_;
+    std::string connectionRegistryFile_;
+    std::unique_ptr<Session> session_;
+};
+
+}  // namespace orv

@@ -1,0 +1,44 @@
+// The statement component: runs SQL text over a connection.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/classes/component.h"
+#include "platform/classes/string_list.h"
+
+namespace orv {
+
+class TSQLConnection;
+
+class TSQLQuery : public TComponent {
+public:
+    explicit TSQLQuery(TComponent* owner) : TComponent(owner) {}
+
+    const char* ClassName() const override { return "TSQLQuery"; }
+    // SQLConnection takes a reference such as "DM.SQLConnection1", resolved in Loaded.
+    void SetProperty(const std::string& name, const PropertyValue& value) override;
+    // Throws orv::Error when the stored reference names no connection component.
+    void Loaded() override;
+
+    void SetSQLConnection(TSQLConnection* connection) noexcept { connection_ = connection; }
+    TSQLConnection* SQLConnection() const noexcept { return connection_; }
+    // Kept for the layout: statements without results carry no blobs.
+    void SetMaxBlobSize(int size) noexcept { maxBlobSize_ = size; }
+    int MaxBlobSize() const noexcept { return maxBlobSize_; }
+
+    TStringList& SQL() noexcept { return sql_; }
+    // The component never holds an open result set, so there is nothing to release.
+    void Close() noexcept {}
+    // Executes the SQL text as a prepared statement and returns the rows
+    // affected. Throws orv::Error without a connection, on empty text or when
+    // the driver refuses.
+    int64_t ExecSQL();
+
+private:
+    std::string connectionReference_;
+    TSQLConnection* connection_ = nullptr;
+    int maxBlobSize_ = 0;
+    TStringList sql_;
+};
+
+}  // namespace orv
