@@ -7,7 +7,9 @@
 
 namespace orv {
 
-TComponent::~TComponent() {
+TComponent::~TComponent() { DestroyComponents(); }
+
+void TComponent::DestroyComponents() noexcept {
     while (!components_.empty()) components_.pop_back();
 }
 

@@ -38,6 +38,8 @@ public:
     size_t ComponentCount() const noexcept { return components_.size(); }
     TComponent& Component(size_t i) const { return *components_.at(i); }
     TComponent* FindComponent(const std::string& name) const;
+    // Destroys the owned components now, last created first.
+    void DestroyComponents() noexcept;
 
     // Reading a stored layout. Each throws orv::Error for a name it does not know.
     virtual void SetProperty(const std::string& name, const PropertyValue& value);

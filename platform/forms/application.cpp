@@ -1,0 +1,119 @@
+#include "application.h"
+
+#include <commctrl.h>
+
+#include "platform/forms/default_title.h"
+#include "platform/forms/form.h"
+#include "platform/os/error.h"
+#include "platform/os/executable.h"
+
+namespace orv {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+const char kApplicationClass[] = "TApplication";
+
+std::string systemDefaultTitle() {
+    char path[256] = {};
+    GetModuleFileNameA(nullptr, path, 255);
+    OemToCharA(path, path);
+    return DefaultTitleFromPath(path);
+}
+
+}  // namespace
+
+TApplication::TApplication() : TComponent(nullptr), title_(systemDefaultTitle()) { Application = this; }
+
+TApplication::~TApplication() {
+    // The forms go before the window that owns them; the last created first.
+    DestroyComponents();
+    window_.reset();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    InitCommonControls();
+    HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+    EnsureWindowClass(kApplicationClass, icon, nullptr);
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    window_.reset(CreateTargetWindow(0, kApplicationClass, title_.c_str(),
+                                     WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x,
+                                     y, 0, 0, nullptr, *this));
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    if (window_) SetWindowTextA(window_.get(), title_.c_str());
+}
+
+std::string TApplication::ExeName() const { return executablePath(); }
+
+void TApplication::NoteCreated(TComponent& object) {
+    auto* form = dynamic_cast<TCustomForm*>(&object);
+    if (form && !mainForm_) mainForm_ = form;
+}
+
+void TApplication::Run() {
+    if (!mainForm_) return;
+    if (window_) ShowWindow(window_.get(), SW_SHOWNA);
+    mainForm_->Show();
+    while (!terminated_) {
+        MSG msg;
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            terminated_ = true;
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+bool TApplication::ProcessMessage() {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+        terminated_ = true;
+    } else {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    while (ProcessMessage()) {
+    }
+}
+
+void TApplication::ShowException(const std::exception& e) {
+    HWND owner = mainForm_ ? mainForm_->Handle() : nullptr;
+    MessageBoxA(owner, e.what(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+LRESULT TApplication::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE && mainForm_) {
+        mainForm_->Close();
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void HandleUncaughtException(const std::exception& e) noexcept {
+    try {
+        if (Application) Application->ShowException(e);
+    } catch (...) {
+    }
+}
+
+void ShowMessage(const std::string& text) {
+    const std::string caption = Application ? Application->Title() : systemDefaultTitle();
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+}
+
+}  // namespace orv

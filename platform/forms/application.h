@@ -1,0 +1,80 @@
+// The application object: title, the forms and data modules it owns, the
+// event loop, termination, and the notices the program shows.
+#pragma once
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/classes/component.h"
+#include "platform/forms/window_class.h"
+#include "platform/os/handle.h"
+
+namespace orv {
+
+class TCustomForm;
+
+class TApplication : public TComponent, private MessageTarget {
+public:
+    TApplication();
+    ~TApplication() override;
+    const char* ClassName() const override { return "TApplication"; }
+
+    // Creates the hidden window that carries the title and icon on the task bar.
+    void Initialize();
+
+    const std::string& Title() const noexcept { return title_; }
+    void SetTitle(const std::string& title);
+    // The full path of the running executable.
+    std::string ExeName() const;
+
+    // Creates a form or data module owned by the application, sets `reference`
+    // to it before it is built (its creation handler may use it), then builds it.
+    // The first form built becomes the main form.
+    template <class T>
+    void CreateForm(T*& reference) {
+        auto instance = std::make_unique<T>(this);
+        T& object = *instance;
+        reference = &object;
+        InsertComponent(std::move(instance));
+        object.Build();
+        NoteCreated(object);
+    }
+
+    TCustomForm* MainForm() const noexcept { return mainForm_; }
+    HWND Handle() const noexcept { return window_.get(); }
+
+    // Shows the main form and handles events until termination is requested.
+    void Run();
+    // Posts the quit request and returns at once.
+    void Terminate();
+    bool Terminated() const noexcept { return terminated_; }
+    // Handles every pending event now, repaints included.
+    void ProcessMessages();
+
+    // The standard error box for an exception that escaped an event handler.
+    void ShowException(const std::exception& e);
+
+private:
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void NoteCreated(TComponent& object);
+    bool ProcessMessage();
+
+    std::string title_;
+    UniqueWindow window_;
+    TCustomForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+};
+
+// The one application object of the process (set while it exists).
+extern TApplication* Application;
+
+// Used by the window procedure: shows the exception in the standard error box.
+void HandleUncaughtException(const std::exception& e) noexcept;
+
+// The plain notice: a modal box with the text, one OK button, no icon,
+// captioned with the application's title, centred on the screen.
+void ShowMessage(const std::string& text);
+
+}  // namespace orv

@@ -1,0 +1,101 @@
+#include "control.h"
+
+#include <algorithm>
+
+#include "platform/os/error.h"
+
+namespace orv {
+
+TControl::~TControl() {
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (TControl* child : children_) child->parent_ = nullptr;
+    if (window_) SetWindowLongA(window_.get(), GWL_USERDATA, 0);
+}
+
+void TControl::SetProperty(const std::string& name, const PropertyValue& value) {
+    if (name == "Left") left_ = value.asInt(name);
+    else if (name == "Top") top_ = value.asInt(name);
+    else if (name == "Width") width_ = value.asInt(name);
+    else if (name == "Height") height_ = value.asInt(name);
+    else if (name == "Visible") visible_ = value.asBool(name);
+    else if (name == "Enabled") enabled_ = value.asBool(name);
+    else if (name == "Caption") caption_ = value.asString(name);
+    else if (name == "Color") color_ = TColor::FromProperty(name, value);
+    else if (name == "ParentFont") parentFont_ = value.asBool(name);
+    else if (name == "TabOrder") value.asInt(name);  // no control here takes the focus
+    else if (font_.SetProperty(name, value)) parentFont_ = false;
+    else TComponent::SetProperty(name, value);
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+    parent_ = dynamic_cast<TControl*>(parent);
+    if (parent_) parent_->children_.push_back(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (window_) MoveWindow(window_.get(), left_, top_, width_, height_, TRUE);
+}
+
+void TControl::SetVisible(bool visible) {
+    visible_ = visible;
+    if (window_) ShowWindow(window_.get(), visible_ ? SW_SHOW : SW_HIDE);
+}
+
+void TControl::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (window_) EnableWindow(window_.get(), enabled_);
+}
+
+void TControl::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (window_) SetWindowTextA(window_.get(), caption_.c_str());
+    CaptionChanged();
+}
+
+TFont& TControl::Font() noexcept {
+    if (parentFont_ && parent_) return parent_->Font();
+    return font_;
+}
+
+void TControl::ScaleBy(int numerator, int denominator) {
+    left_ = MulDiv(left_, numerator, denominator);
+    top_ = MulDiv(top_, numerator, denominator);
+    width_ = MulDiv(width_, numerator, denominator);
+    height_ = MulDiv(height_, numerator, denominator);
+    if (!parentFont_) font_.ScaleBy(numerator, denominator);
+    for (TControl* child : children_) child->ScaleBy(numerator, denominator);
+}
+
+HWND TControl::CreateWindowFor(const WindowSpec& spec, HWND parentWindow) {
+    DWORD style = spec.style | WS_CHILD;
+    if (visible_) style |= WS_VISIBLE;
+    if (!enabled_) style |= WS_DISABLED;
+    return check(CreateWindowExA(spec.exStyle, spec.className, caption_.c_str(), style, left_, top_, width_,
+                                 height_, parentWindow, nullptr, GetModuleHandleA(nullptr), nullptr),
+                 "CreateWindowExA");
+}
+
+void TControl::HandleNeeded() {
+    if (window_) return;
+    if (parent_) parent_->HandleNeeded();
+    window_.reset(CreateWindowFor(Spec(), parent_ ? parent_->Handle() : nullptr));
+    if (!GetWindowLongA(window_.get(), GWL_USERDATA))
+        SetWindowLongA(window_.get(), GWL_USERDATA, reinterpret_cast<LONG>(this));
+    SendMessageA(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
+    HandleCreated();
+    CaptionChanged();
+    for (TControl* child : children_) child->HandleNeeded();
+}
+
+TControl* TControl::FromHandle(HWND window) noexcept {
+    return reinterpret_cast<TControl*>(GetWindowLongA(window, GWL_USERDATA));
+}
+
+}  // namespace orv

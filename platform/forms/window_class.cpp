@@ -1,0 +1,58 @@
+#include "window_class.h"
+
+#include <exception>
+#include <set>
+#include <string>
+
+#include "platform/forms/application.h"
+#include "platform/os/error.h"
+
+namespace orv {
+
+namespace {
+
+LRESULT CALLBACK targetWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(create->lpCreateParams));
+    }
+    auto* target = reinterpret_cast<MessageTarget*>(GetWindowLongA(window, GWL_USERDATA));
+    if (!target) return DefWindowProcA(window, message, wParam, lParam);
+    try {
+        return target->HandleMessage(window, message, wParam, lParam);
+    } catch (const std::exception& e) {
+        HandleUncaughtException(e);
+    } catch (...) {
+        HandleUncaughtException(Error("unknown exception"));
+    }
+    return 0;
+}
+
+}  // namespace
+
+void EnsureWindowClass(const char* className, HICON icon, HBRUSH background) {
+    static std::set<std::string> registered;
+    if (registered.count(className)) return;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = targetWindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hIcon = icon;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = className;
+    check(RegisterClassA(&wc), "RegisterClassA");
+    registered.insert(className);
+}
+
+HWND CreateTargetWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
+                        int width, int height, HWND parent, MessageTarget& target) {
+    return check(CreateWindowExA(exStyle, className, text, style, x, y, width, height, parent, nullptr,
+                                 GetModuleHandleA(nullptr), &target),
+                 "CreateWindowExA");
+}
+
+void RetargetWindow(HWND window, MessageTarget* target) noexcept {
+    SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(target));
+}
+
+}  // namespace orv

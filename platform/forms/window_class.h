@@ -1,0 +1,27 @@
+// Our window classes: one window procedure that hands each message to the
+// C++ object behind the window, and keeps exceptions from crossing into the system.
+#pragma once
+#include <windows.h>
+
+namespace orv {
+
+class MessageTarget {
+public:
+    virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+protected:
+    ~MessageTarget() = default;
+};
+
+// Registers the class once per process.
+void EnsureWindowClass(const char* className, HICON icon, HBRUSH background);
+
+// Creates a window of a class registered above, whose messages go to `target`.
+// Throws SystemError when the window cannot be created.
+HWND CreateTargetWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
+                        int width, int height, HWND parent, MessageTarget& target);
+
+// Points an existing window's messages to another target (null: default handling only).
+void RetargetWindow(HWND window, MessageTarget* target) noexcept;
+
+}  // namespace orv
