@@ -6,7 +6,9 @@ set(ORV_PE_FLAGS -static -static-libgcc -static-libstdc++ -s
     -Wl,--disable-dynamicbase -Wl,--disable-nxcompat)
 
 function(orv_windows_gui target)
-  target_link_options(${target} PRIVATE ${ORV_PE_FLAGS} -mwindows -Wl,--subsystem,windows:4.0)
+  # An executable always loads at its own base: no relocations needed.
+  target_link_options(${target} PRIVATE ${ORV_PE_FLAGS} -mwindows -Wl,--subsystem,windows:4.0
+    -Wl,--disable-reloc-section)
 endfunction()
 
 function(orv_windows_console target)

@@ -1,0 +1,114 @@
+#include "ui/Unit1.h"
+
+#include <windows.h>
+
+#include <exception>
+
+#include "data/Unit2.h"
+#include "platform/forms/application.h"
+#include "platform/sql/sql_transaction.h"
+#include "process/terminate_processes.h"
+
+using namespace orv;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+struct Model {
+    const char* deleteStatement;
+    const char* insertStatement;
+};
+
+const Model kModels[] = {
+    {"DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)"},
+    {"DELETE FROM MODELO WHERE EQUIP = 'MORZA 584'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)"},
+    {"DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)"},
+};
+
+const char kLeftoverProcess[] = "Dazir_Orvandel_Zedare_Morza.tmp";
+const char kRunning[] = "Atualizando, aguarde...";
+const char kDone[] = "Atualização concluída com êxito !!!";
+const char kDoneBox[] = "Atualização Concluída com êxito    ";
+const char kFailed[] = "Atualização NÃO concluída !!!";
+const char kFailedBox[] = "ERRO - Atualização NÃO concluída !";
+const char kBoxCaption[] = "Dazir Orvandel";
+
+}  // namespace
+
+TForm1::TForm1(TComponent* owner) : TForm(owner) {
+    RegisterField("SQLQuery1", SQLQuery1);
+    RegisterField("SpeedButton1", SpeedButton1);
+    RegisterField("Memo1", Memo1);
+    RegisterField("XPManifest1", XPManifest1);
+    RegisterField("ProgressBar1", ProgressBar1);
+    RegisterField("Label1", Label1);
+    RegisterField("Timer1", Timer1);
+    RegisterHandler("SpeedButton1Click", [this](TObject* sender) { SpeedButton1Click(sender); });
+    RegisterHandler("FormCreate", [this](TObject* sender) { FormCreate(sender); });
+    RegisterHandler("Timer1Timer", [this](TObject* sender) { Timer1Timer(sender); });
+}
+
+void TForm1::FormCreate(TObject*) {
+    try {
+        TerminateProcessesByExeName(kLeftoverProcess);
+    } catch (...) {
+        // A leftover that cannot be cleared must not keep the update from running.
+    }
+    Label1->SetCaption("");
+}
+
+void TForm1::Timer1Timer(TObject*) {
+    Timer1->SetEnabled(false);
+    SpeedButton1->Click();
+}
+
+void TForm1::RunStatement(const char* sql) {
+    SQLQuery1->Close();
+    SQLQuery1->SQL().Clear();
+    SQLQuery1->SQL().Add(sql);
+    SQLQuery1->ExecSQL();
+}
+
+// All six statements in one transaction: a model is never left deleted
+// without its new row, nor doubled.
+bool TForm1::RegisterModels() {
+    try {
+        TSQLTransaction transaction(*DM->SQLConnection1);
+        for (const Model& model : kModels) {
+            RunStatement(model.deleteStatement);
+            RunStatement(model.insertStatement);
+            ProgressBar1->SetPosition(ProgressBar1->Position() + 1);
+        }
+        transaction.Commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TForm1::Report(const char* labelText, const char* boxText, UINT icon) {
+    Label1->SetCaption(labelText);
+    Memo1->AddLine("");
+    Memo1->AddLine(labelText);
+    Sleep(1000);
+    MessageBeep(0);
+    MessageBoxA(Handle(), boxText, kBoxCaption, icon);
+}
+
+void TForm1::SpeedButton1Click(TObject*) {
+    Label1->SetCaption(kRunning);
+    Application->ProcessMessages();
+    ProgressBar1->SetPosition(0);
+    ProgressBar1->SetMax(3);
+    ProgressBar1->Show();
+
+    committed_ = RegisterModels();
+
+    Application->ProcessMessages();
+    if (committed_)
+        Report(kDone, kDoneBox, MB_ICONINFORMATION);
+    else
+        Report(kFailed, kFailedBox, MB_ICONERROR);
+    Application->Terminate();
+}
