@@ -1,12 +1,13 @@
-// robot_sample.exe <box>: shows a window whose every text, size and state is
-// known, then the message box named by <box> (information, error, warning,
-// question, plain) owned by it; "window" shows no box. Exits with the box's
-// answer, or with 7 once the window got WM_CLOSE.
+// robot_sample.exe <box> [tag]: shows a window whose every text, size and
+// state is known, then the message box named by <box> (information, error,
+// warning, question, plain) owned by it; "window" shows no box. The tag ends
+// both captions, so that tests running side by side find their own windows.
+// Exits with the box's answer, or with 7 once the window got WM_CLOSE.
 #include <windows.h>
 
 #include <commctrl.h>
 
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -26,6 +27,8 @@ const Box boxes[] = {
 
 UINT boxFlags = 0;
 bool showBox = false;
+std::string windowCaption = "Robot \xC7 sample 100%";
+std::string boxCaption = "Caixa \xC7";
 
 void addChild(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
     CreateWindowExA(0, cls, text, WS_CHILD | style, x, y, w, h, parent,
@@ -34,7 +37,7 @@ void addChild(HWND parent, const char* cls, const char* text, DWORD style, int i
 
 void addChildren(HWND window) {
     addChild(window, "STATIC", "Etapa de instala\xE7\xE3o", WS_VISIBLE, 101, 10, 8, 280, 16);
-    addChild(window, PROGRESS_CLASSA, "", WS_VISIBLE, 102, 10, 40, 280, 17);
+    addChild(window, PROGRESS_CLASSA, "", WS_VISIBLE | PBS_SMOOTH, 102, 10, 40, 280, 17);
     addChild(window, "STATIC", "oculto", 0, 103, 10, 60, 50, 13);
     addChild(window, "BUTTON", "Desativado", WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, 104, 200, 60, 90, 24);
     addChild(window, "EDIT", "linha\r\nsegunda \xEA", WS_VISIBLE | ES_MULTILINE | ES_READONLY, 105, 70, 60, 120, 26);
@@ -49,7 +52,8 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         addChildren(window);
         return 0;
     case showBoxMessage:
-        PostQuitMessage(MessageBoxA(window, "Mensagem conclu\xED" "da com \xEAxito    ", "Caixa \xC7", boxFlags | MB_OK));
+        PostQuitMessage(
+            MessageBoxA(window, "Mensagem conclu\xED" "da com \xEAxito    ", boxCaption.c_str(), boxFlags | MB_OK));
         return 0;
     case WM_CLOSE:
         DestroyWindow(window);
@@ -60,10 +64,16 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-bool chooseBox(const char* name) {
-    if (std::strcmp(name, "window") == 0) return true;
+bool readCommandLine(const std::string& line) {
+    std::size_t space = line.find(' ');
+    std::string name = line.substr(0, space);
+    if (space != std::string::npos) {
+        windowCaption += line.substr(space);
+        boxCaption += line.substr(space);
+    }
+    if (name == "window") return true;
     for (const Box& box : boxes) {
-        if (std::strcmp(name, box.name) == 0) {
+        if (name == box.name) {
             boxFlags = box.flags;
             showBox = true;
             return true;
@@ -75,7 +85,7 @@ bool chooseBox(const char* name) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-    if (!chooseBox(commandLine)) return 2;
+    if (!readCommandLine(commandLine)) return 2;
     InitCommonControls();
 
     WNDCLASSA cls{};
@@ -90,7 +100,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     const DWORD exStyle = WS_EX_DLGMODALFRAME;
     RECT frame{0, 0, 300, 90};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    HWND window = CreateWindowExA(exStyle, windowClass, "Robot \xC7 sample 100%", style, 40, 30,
+    HWND window = CreateWindowExA(exStyle, windowClass, windowCaption.c_str(), style, 40, 30,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                   instance, nullptr);
     if (!window) return 4;
