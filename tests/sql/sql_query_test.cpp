@@ -1,0 +1,235 @@
+// The statement component, and both components built from stored layouts.
+#include "platform/sql/sql_query.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/classes/layout.h"
+#include "platform/classes/loader.h"
+#include "platform/sql/database_error.h"
+#include "platform/sql/sql_components.h"
+#include "recording_fixture.h"
+
+namespace orv {
+namespace {
+
+using Lines = std::vector<std::string>;
+using test::RecordingConnection;
+
+// A root of a layout, found by its name from other layouts while it lives.
+class TestRoot : public TComponent {
+public:
+    explicit TestRoot(const char* className) : TComponent(nullptr), className_(className) {}
+    ~TestRoot() override { UnregisterGlobalComponent(*this); }
+    const char* ClassName() const override { return className_; }
+    void Load(const std::string& layout) {
+        LoadFromLayout(*this, ParseLayout(layout));
+        RegisterGlobalComponent(*this);
+    }
+
+private:
+    const char* className_;
+};
+
+class Query : public RecordingConnection {
+protected:
+    void SetUp() override {
+        writeDefinition("Database=db\n");
+        writeDrivers(driverSection("Recording", log));
+        openLikeTheDataModule(connection, connections);
+        query.SetSQLConnection(&connection);
+    }
+
+    // The execute calls the driver saw.
+    Lines executeCalls() const {
+        Lines executed;
+        for (const std::string& call : calls())
+            if (call.rfind("execute ", 0) == 0) executed.push_back(call);
+        return executed;
+    }
+
+    TSQLConnection connection{nullptr};
+    TSQLQuery query{nullptr};
+};
+
+TEST_F(Query, ExecutesItsTextAndGivesTheRowsAffected) {
+    query.Close();
+    query.SQL().Clear();
+    query.SQL().Add("ROWS 3 DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'");
+    EXPECT_EQ(query.ExecSQL(), 3);
+    query.Close();
+    query.SQL().Clear();
+    query.SQL().Add("ROWS 1 INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)");
+    EXPECT_EQ(query.ExecSQL(), 1);
+    EXPECT_EQ(executeCalls(), (Lines{"execute 20 ROWS 3 DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'\\r\\n",
+                                     "execute 20 ROWS 1 INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)\\r\\n"}));
+}
+
+TEST_F(Query, ClearDiscardsTheEarlierText) {
+    query.SQL().Add("ROWS 5 first");
+    query.SQL().Clear();
+    query.SQL().Add("ROWS 2 second");
+    EXPECT_EQ(query.ExecSQL(), 2);
+    EXPECT_EQ(executeCalls(), (Lines{"execute 20 ROWS 2 second\\r\\n"}));
+}
+
+TEST_F(Query, RowsetSizeIsReadAtEachPrepare) {
+    query.SQL().Add("ROWS 0 x");
+    query.ExecSQL();
+    connection.Params().Add("RowsetSize=50");
+    query.ExecSQL();
+    connection.Params().Clear();
+    connection.Params().Add("RowsetSize=many");
+    query.ExecSQL();
+    connection.Params().Clear();
+    connection.Params().Add("RowsetSize= 7 ");
+    query.ExecSQL();
+    EXPECT_EQ(executeCalls(), (Lines{"execute 20 ROWS 0 x\\r\\n", "execute 50 ROWS 0 x\\r\\n",
+                                     "execute 20 ROWS 0 x\\r\\n", "execute 7 ROWS 0 x\\r\\n"}));
+}
+
+TEST_F(Query, AFailingStatementThrowsWithTheDriverText) {
+    query.SQL().Add("FAIL here");
+    try {
+        query.ExecSQL();
+        FAIL() << "the statement ran";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.driverText(), "statement failed: FAIL here\r\n");
+    }
+    EXPECT_TRUE(connection.Connected());
+}
+
+TEST_F(Query, EmptyTextThrowsWithoutReachingTheDriver) {
+    EXPECT_THROW(query.ExecSQL(), Error);
+    query.SQL().Add("  ");
+    EXPECT_THROW(query.ExecSQL(), Error);
+    EXPECT_TRUE(executeCalls().empty());
+}
+
+TEST_F(Query, WithoutAnOpenConnectionThrows) {
+    TSQLQuery unbound(nullptr);
+    unbound.SQL().Add("ROWS 1 x");
+    EXPECT_THROW(unbound.ExecSQL(), Error);
+    connection.Close();
+    query.SQL().Add("ROWS 1 x");
+    EXPECT_THROW(query.ExecSQL(), Error);
+    EXPECT_TRUE(executeCalls().empty());
+}
+
+TEST_F(Query, TransactionsReachTheDriverOnlyWhenOpen) {
+    connection.StartTransaction();
+    connection.Commit();
+    connection.StartTransaction();
+    connection.Rollback();
+    Lines ends;
+    for (const std::string& call : calls())
+        if (call == "start" || call == "commit" || call == "rollback") ends.push_back(call);
+    EXPECT_EQ(ends, (Lines{"start", "commit", "start", "rollback"}));
+    connection.Close();
+    EXPECT_THROW(connection.StartTransaction(), Error);
+    EXPECT_THROW(connection.Commit(), Error);
+    EXPECT_THROW(connection.Rollback(), Error);
+}
+
+const char* const kDataModuleLayout = R"(
+component DM TDM
+  component SQLConnection1 TSQLConnection
+    ConnectionName = "OrvandelConnection"
+    DriverName = "Interbase"
+    GetDriverFunc = "getSQLDriverINTERBASE"
+    LibraryName = "dbexpint.dll"
+    LoadParamsOnConnect = True
+    LoginPrompt = False
+    Params = (
+      "DriverName=Interbase"
+      "Database=C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB"
+      "RoleName=RoleName"
+      "User_Name=sysdba"
+      "Password="
+      "ServerCharSet="
+      "SQLDialect=3"
+      "BlobSize=-1"
+      "CommitRetain=False"
+      "WaitOnLocks=True"
+      "ErrorResourceFile="
+      "LocaleCode=0000"
+      "Interbase TransIsolation=ReadCommited"
+      "Trim Char=False"
+    )
+    VendorLib = "gds32.dll"
+  end
+end
+)";
+
+const char* const kFormLayout = R"(
+component Form1 TForm1
+  component SQLQuery1 TSQLQuery
+    MaxBlobSize = -1
+    SQLConnection = DM.SQLConnection1
+  end
+end
+)";
+
+class StoredLayouts : public RecordingConnection {
+protected:
+    void SetUp() override { RegisterSqlComponents(); }
+};
+
+TEST_F(StoredLayouts, ConnectionKeepsItsStoredSettingsAndStaysClosed) {
+    TestRoot dm("TDM");
+    dm.Load(kDataModuleLayout);
+    auto* connection = dynamic_cast<TSQLConnection*>(dm.FindComponent("SQLConnection1"));
+    ASSERT_NE(connection, nullptr);
+    EXPECT_STREQ(connection->ClassName(), "TSQLConnection");
+    EXPECT_EQ(connection->ConnectionName(), "OrvandelConnection");
+    EXPECT_EQ(connection->DriverName(), "Interbase");
+    EXPECT_EQ(connection->GetDriverFunc(), "getSQLDriverINTERBASE");
+    EXPECT_EQ(connection->LibraryName(), "dbexpint.dll");
+    EXPECT_EQ(connection->VendorLib(), "gds32.dll");
+    EXPECT_TRUE(connection->LoadParamsOnConnect());
+    EXPECT_FALSE(connection->LoginPrompt());
+    ASSERT_EQ(connection->Params().Count(), 14u);
+    EXPECT_EQ(connection->Params()[1], "Database=C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB");
+    EXPECT_EQ(connection->Params()[13], "Trim Char=False");
+    EXPECT_FALSE(connection->Connected());
+    EXPECT_FALSE(connection->ParamsLoaded());
+}
+
+TEST_F(StoredLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
+    TestRoot dm("TDM");
+    dm.Load(kDataModuleLayout);
+    auto& connection = dynamic_cast<TSQLConnection&>(*dm.FindComponent("SQLConnection1"));
+    writeDefinition("Database=db\n");
+    writeDrivers(driverSection("Recording", log));
+    openLikeTheDataModule(connection, connections);
+    EXPECT_EQ(connection.Params().Lines(), (Lines{"DriverName=Recording", "Database=db"}));
+
+    TestRoot form("TForm1");
+    form.Load(kFormLayout);
+    auto* query = dynamic_cast<TSQLQuery*>(form.FindComponent("SQLQuery1"));
+    ASSERT_NE(query, nullptr);
+    EXPECT_STREQ(query->ClassName(), "TSQLQuery");
+    EXPECT_EQ(query->SQLConnection(), &connection);
+    EXPECT_EQ(query->MaxBlobSize(), -1);
+    query->SQL().Add("ROWS 4 x");
+    EXPECT_EQ(query->ExecSQL(), 4);
+}
+
+TEST_F(StoredLayouts, AReferenceToNoConnectionFailsTheBuild) {
+    TestRoot form("TForm1");
+    EXPECT_THROW(form.Load(kFormLayout), Error);  // no DM exists
+    TestRoot other("TDM");
+    other.Load("component DM TDM\nend\n");
+    TestRoot again("TForm1");
+    EXPECT_THROW(again.Load(kFormLayout), Error);  // DM lacks SQLConnection1
+}
+
+TEST_F(StoredLayouts, UnknownSettingsFailTheBuild) {
+    TestRoot dm("TDM");
+    EXPECT_THROW(dm.Load("component DM TDM\n component C TSQLConnection\n  Connected = True\n end\nend\n"), Error);
+    TestRoot dm2("TDM");
+    EXPECT_THROW(dm2.Load("component DM TDM\n component C TSQLConnection\n  LoginPrompt = \"no\"\n end\nend\n"),
+                 Error);
+}
+
+}  // namespace
+}  // namespace orv
