@@ -1,0 +1,204 @@
+// The connection over the real driver library against the test server.
+#include <gtest/gtest.h>
+
+#include "platform/sql/database_error.h"
+#include "platform/sql/sql_connection.h"
+#include "platform/sql/sql_query.h"
+#include "sql_test_files.h"
+#include "support/firebird_db.h"
+#include "support/wine_process.h"
+
+namespace orv {
+namespace {
+
+using Rows = std::vector<test::FirebirdDb::Row>;
+
+class FirebirdConnection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.execute("CREATE TABLE MODELO (EQUIP VARCHAR(40), CODIGO INTEGER)");
+        test::writeFile(drivers, "[Interbase]\nLibraryName=" ORV_DBEXPINT_PATH
+                                 "\nVendorLib=libfbclient.so.2\nGetDriverFunc=getSQLDriverINTERBASE\n");
+    }
+
+    // A definition like the product's, for the test database, with `extra` lines.
+    std::string definition(const std::string& extra = "") const {
+        return "[OrvandelConnection]\nDriverName=Interbase\nDatabase=" + db.serverConnectionString() +
+               "\nRoleName=RoleName\nUser_Name=SYSDBA\nPassword=" + test::firebirdPassword() +
+               "\nServerCharSet=WIN1252\nSQLDialect=3\nBlobSize=-1\nCommitRetain=False\nWaitOnLocks=True\n"
+               "ErrorResourceFile=\nLocaleCode=0000\nInterbase TransIsolation=ReadCommited\nTrim Char=False\n" +
+               extra;
+    }
+
+    // What the data module does at its creation, with this definitions file.
+    void open(TSQLConnection& c, const std::string& definitionText) const {
+        test::writeFile(connections, definitionText);
+        c.Close();
+        c.SetLoadParamsOnConnect(true);
+        c.Params().Clear();
+        c.SetConnectionName("OrvandelConnection");
+        c.LoadParamsFromFile(connections);
+        c.Open();
+    }
+
+    // One statement unit of the registration run.
+    static int64_t run(TSQLQuery& q, const std::string& sql) {
+        q.Close();
+        q.SQL().Clear();
+        q.SQL().Add(sql);
+        return q.ExecSQL();
+    }
+
+    Rows models() { return db.rows("SELECT EQUIP, CODIGO FROM MODELO ORDER BY CODIGO"); }
+    std::string otherAttachments() {
+        return db.value("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                        "AND MON$REMOTE_PROTOCOL IS NOT NULL");
+    }
+
+    test::TestDir dir;
+    const std::string connections = dir.file("dbxconnections.ini");
+    const std::string drivers = dir.file("dbxdrivers.ini");
+    test::ScopedEnv connectionsSetting{"ORV_DBX_CONNECTION_REGISTRY_FILE", connections};
+    test::ScopedEnv driversSetting{"ORV_DBX_DRIVER_REGISTRY_FILE", drivers};
+    test::FirebirdDb db;
+};
+
+TEST_F(FirebirdConnection, EachStatementCommitsOnItsOwn) {
+    db.execute({"INSERT INTO MODELO VALUES ('REP MORZA', 1)", "INSERT INTO MODELO VALUES ('REP MORZA', 7)",
+                "INSERT INTO MODELO VALUES ('OUTRO', 40)"});
+    TSQLConnection connection(nullptr);
+    open(connection, definition());
+    ASSERT_TRUE(connection.Connected());
+    TSQLQuery query(nullptr);
+    query.SetSQLConnection(&connection);
+
+    EXPECT_EQ(run(query, "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'"), 2);
+    EXPECT_EQ(models(), (Rows{{"OUTRO", "40"}}));  // visible to others while still connected
+    EXPECT_EQ(run(query, "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)"), 1);
+    EXPECT_THROW(run(query, "INSERT INTO NO_SUCH_TABLE VALUES (1)"), DatabaseError);
+    EXPECT_EQ(run(query, "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)"), 1);
+    EXPECT_EQ(models(), (Rows{{"REP MORZA", "2"}, {"MORZA 584", "9"}, {"OUTRO", "40"}}));
+    connection.Close();
+    EXPECT_EQ(models(), (Rows{{"REP MORZA", "2"}, {"MORZA 584", "9"}, {"OUTRO", "40"}}));
+}
+
+TEST_F(FirebirdConnection, AFailingStatementCarriesFirebirdsText) {
+    TSQLConnection connection(nullptr);
+    open(connection, definition());
+    TSQLQuery query(nullptr);
+    query.SetSQLConnection(&connection);
+    try {
+        run(query, "DELETE FROM NO_SUCH_TABLE");
+        FAIL() << "the statement ran";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.driverText().find("NO_SUCH_TABLE"), std::string::npos) << e.driverText();
+    }
+    EXPECT_TRUE(connection.Connected());
+}
+
+TEST_F(FirebirdConnection, WithAutoCommitOffStatementsWaitForACommit) {
+    TSQLConnection connection(nullptr);
+    open(connection, definition("AutoCommit=False\n"));
+    TSQLQuery query(nullptr);
+    query.SetSQLConnection(&connection);
+    EXPECT_EQ(run(query, "INSERT INTO MODELO VALUES ('MORZA KIRO', 15)"), 1);
+    EXPECT_EQ(models(), Rows{});
+    connection.Commit();
+    EXPECT_EQ(models(), (Rows{{"MORZA KIRO", "15"}}));
+    EXPECT_EQ(run(query, "INSERT INTO MODELO VALUES ('MORZA 584', 9)"), 1);
+    connection.Close();  // a plain disconnect keeps nothing uncommitted
+    EXPECT_EQ(models(), (Rows{{"MORZA KIRO", "15"}}));
+}
+
+TEST_F(FirebirdConnection, ExplicitTransactionCommitsAndRollsBack) {
+    TSQLConnection connection(nullptr);
+    open(connection, definition());
+    TSQLQuery query(nullptr);
+    query.SetSQLConnection(&connection);
+
+    connection.StartTransaction();
+    run(query, "INSERT INTO MODELO VALUES ('REP MORZA', 2)");
+    run(query, "INSERT INTO MODELO VALUES ('MORZA 584', 9)");
+    EXPECT_EQ(models(), Rows{});
+    connection.Commit();
+    EXPECT_EQ(models(), (Rows{{"REP MORZA", "2"}, {"MORZA 584", "9"}}));
+
+    connection.StartTransaction();
+    run(query, "DELETE FROM MODELO");
+    run(query, "INSERT INTO MODELO VALUES ('MORZA KIRO', 15)");
+    connection.Rollback();
+    EXPECT_EQ(models(), (Rows{{"REP MORZA", "2"}, {"MORZA 584", "9"}}));
+
+    run(query, "DELETE FROM MODELO WHERE CODIGO = 9");  // automatic commit again
+    EXPECT_EQ(models(), (Rows{{"REP MORZA", "2"}}));
+}
+
+TEST_F(FirebirdConnection, RefusedPasswordFailsTheOpenWithoutNamingIt) {
+    TSQLConnection connection(nullptr);
+    std::string text = definition();
+    const std::string password = "Password=" + test::firebirdPassword();
+    text.replace(text.find(password), password.size(), "Password=notThePassword42");
+    try {
+        open(connection, text);
+        FAIL() << "the open succeeded";
+    } catch (const DatabaseError& e) {
+        EXPECT_FALSE(e.driverText().empty());
+        EXPECT_EQ(std::string(e.what()).find("notThePassword42"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(connection.Connected());
+}
+
+TEST_F(FirebirdConnection, MissingDatabaseFileFailsTheOpen) {
+    TSQLConnection connection(nullptr);
+    std::string text = definition();
+    const std::string database = db.serverConnectionString();
+    text.replace(text.find(database), database.size(), "127.0.0.1:" + dir.file("NO_SUCH.FDB"));
+    EXPECT_THROW(open(connection, text), DatabaseError);
+    EXPECT_FALSE(connection.Connected());
+}
+
+TEST_F(FirebirdConnection, BadBlobSizeFailsAfterTheLogInAndLeavesNoAttachment) {
+    const std::string before = otherAttachments();
+    {
+        TSQLConnection connection(nullptr);
+        open(connection, definition());
+        EXPECT_EQ(std::stoi(otherAttachments()), std::stoi(before) + 1);
+    }
+    EXPECT_EQ(otherAttachments(), before);
+
+    std::string text = definition();
+    text.replace(text.find("BlobSize=-1"), 11, "BlobSize=whole");
+    TSQLConnection connection(nullptr);
+    EXPECT_THROW(open(connection, text), Error);
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_EQ(otherAttachments(), before);
+}
+
+TEST_F(FirebirdConnection, WithoutWaitingOnLocksALockedRowFailsAtOnce) {
+    db.execute("INSERT INTO MODELO VALUES ('REP MORZA', 2)");
+    TSQLConnection holder(nullptr);
+    open(holder, definition());
+    TSQLQuery holding(nullptr);
+    holding.SetSQLConnection(&holder);
+    holder.StartTransaction();
+    EXPECT_EQ(run(holding, "UPDATE MODELO SET CODIGO = 3 WHERE EQUIP = 'REP MORZA'"), 1);
+
+    std::string text = definition();
+    text.replace(text.find("WaitOnLocks=True"), 16, "WaitOnLocks=False");
+    TSQLConnection connection(nullptr);
+    open(connection, text);
+    TSQLQuery query(nullptr);
+    query.SetSQLConnection(&connection);
+    try {
+        run(query, "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'");
+        FAIL() << "the locked row was deleted";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.driverText().find("conflict"), std::string::npos) << e.driverText();
+    }
+    holder.Rollback();
+    EXPECT_EQ(run(query, "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'"), 1);
+    EXPECT_EQ(models(), Rows{});
+}
+
+}  // namespace
+}  // namespace orv
