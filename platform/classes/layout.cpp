@@ -128,8 +128,10 @@ private:
     bool isName(const char* word) const { return token_.kind == Token::Kind::Name && token_.text == word; }
     bool isSymbol(char c) const { return token_.kind == Token::Kind::Symbol && token_.text[0] == c; }
 
+    bool isKeyword() const { return isName("component") || isName("end"); }
+
     std::string expectName(const char* what) {
-        if (token_.kind != Token::Kind::Name) lexer_.fail(what);
+        if (token_.kind != Token::Kind::Name || isKeyword()) lexer_.fail(what);
         std::string text = token_.text;
         advance();
         return text;
@@ -176,6 +178,7 @@ private:
                     lexer_.fail("a whole number in range");
                 }
             case Token::Kind::Name:
+                if (isKeyword()) break;
                 advance();
                 if (t.text == "True") return PropertyValue::Boolean(true);
                 if (t.text == "False") return PropertyValue::Boolean(false);

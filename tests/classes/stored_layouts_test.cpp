@@ -1,0 +1,63 @@
+// The layouts the program carries: what the window and the data module are built from.
+#include <gtest/gtest.h>
+
+#include "platform/classes/layout.h"
+#include "platform/os/file.h"
+
+namespace orv {
+namespace {
+
+LayoutNode storedLayout(const char* file) {
+    return ParseLayout(readWholeFileDenyWrite(std::string(ORV_RESOURCES_DIR) + "/" + file));
+}
+
+const PropertyValue& prop(const LayoutNode& node, const std::string& name) {
+    for (const auto& p : node.properties)
+        if (p.name == name) return p.value;
+    throw std::runtime_error(node.name + " has no " + name);
+}
+
+TEST(StoredLayoutsTest, WindowHoldsItsComponentsInCreationOrder) {
+    const LayoutNode form = storedLayout("Unit1.layout");
+    EXPECT_EQ(form.name, "Form1");
+    EXPECT_EQ(form.className, "TForm1");
+    std::vector<std::string> order;
+    for (const auto& c : form.children) order.push_back(c.name + ":" + c.className);
+    EXPECT_EQ(order, (std::vector<std::string>{"SpeedButton1:TSpeedButton", "Label1:TLabel", "Memo1:TMemo",
+                                               "ProgressBar1:TProgressBar", "SQLQuery1:TSQLQuery",
+                                               "XPManifest1:TXPManifest", "Timer1:TTimer"}));
+    EXPECT_EQ(prop(form, "Caption").asString(""), "Dazir Orvandel - Zedare Morza");
+    EXPECT_EQ(prop(form, "ClientWidth").asInt(""), 382);
+    EXPECT_EQ(prop(form, "ClientHeight").asInt(""), 79);
+    EXPECT_EQ(prop(form, "OnCreate").asIdentifier(""), "FormCreate");
+    const LayoutNode& button = form.children[0];
+    EXPECT_EQ(prop(button, "Caption").asString(""), "Instalando Zedare Morza, aguarde...");
+    EXPECT_FALSE(prop(button, "Enabled").asBool(""));
+    EXPECT_EQ(prop(button, "OnClick").asIdentifier(""), "SpeedButton1Click");
+    EXPECT_EQ(prop(form.children[4], "SQLConnection").asIdentifier(""), "DM.SQLConnection1");
+    const LayoutNode& timer = form.children[6];
+    EXPECT_EQ(prop(timer, "Interval").asInt(""), 1000);
+    EXPECT_EQ(prop(timer, "OnTimer").asIdentifier(""), "Timer1Timer");
+}
+
+TEST(StoredLayoutsTest, DataModuleCarriesTheConnectionSettingsWithoutAPassword) {
+    const LayoutNode dm = storedLayout("Unit2.layout");
+    EXPECT_EQ(dm.name, "DM");
+    EXPECT_EQ(prop(dm, "OnCreate").asIdentifier(""), "DataModuleCreate");
+    ASSERT_EQ(dm.children.size(), 1u);
+    const LayoutNode& connection = dm.children[0];
+    EXPECT_EQ(connection.name, "SQLConnection1");
+    EXPECT_EQ(prop(connection, "ConnectionName").asString(""), "OrvandelConnection");
+    EXPECT_EQ(prop(connection, "LibraryName").asString(""), "dbexpint.dll");
+    EXPECT_EQ(prop(connection, "GetDriverFunc").asString(""), "getSQLDriverINTERBASE");
+    EXPECT_EQ(prop(connection, "VendorLib").asString(""), "gds32.dll");
+    EXPECT_FALSE(prop(connection, "LoginPrompt").asBool(""));
+    const auto& params = prop(connection, "Params").asLines("");
+    ASSERT_EQ(params.size(), 14u);
+    EXPECT_EQ(params[1], "Database=C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB");
+    EXPECT_EQ(params[4], "Password=");
+    EXPECT_EQ(params[12], "Interbase TransIsolation=ReadCommited");
+}
+
+}  // namespace
+}  // namespace orv
