@@ -6,6 +6,7 @@
 #include "options.h"
 #include "record.h"
 #include "screen_image.h"
+#include "visible_area.h"
 #include "window_info.h"
 
 namespace robot {
@@ -196,7 +197,8 @@ void captureWindow(const Args& args) {
         GetClientRect(window, &area);
         MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
     }
-    writeBmp(captureScreen(area), *out);
+    ScreenTurn turn(30000);
+    writeBmp(captureVisible(GetAncestor(window, GA_ROOT), area, 5000), *out);
     Record("captured")
         .hex("hwnd", reinterpret_cast<DWORD_PTR>(window))
         .number("x", area.left)

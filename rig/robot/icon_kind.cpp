@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "screen_image.h"
+#include "visible_area.h"
 #include "window_info.h"
 
 namespace robot {
@@ -70,10 +71,14 @@ const char* messageBoxIcon(HWND dialog, UINT timeoutMs) {
     MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&area), 2);
     if (area.right <= area.left || area.bottom <= area.top) return "none";
 
-    // The box may not have been painted yet: look again until one icon fits.
+    // The box may not have been painted yet, or may have been covered while it
+    // was read: trust only two reads in a row that agree.
+    HWND dialogRoot = GetAncestor(control, GA_ROOT);
+    const char* previous = nullptr;
+    ScreenTurn turn(30000);
     DWORD start = GetTickCount();
     for (;;) {
-        Pixels shown = captureScreen(area);
+        Pixels shown = captureVisible(dialogRoot, area, timeoutMs);
         const char* best = nullptr;
         double bestLikeness = 0.97;
         for (const StandardIcon& candidate : standardIcons) {
@@ -84,7 +89,8 @@ const char* messageBoxIcon(HWND dialog, UINT timeoutMs) {
                 bestLikeness = score;
             }
         }
-        if (best) return best;
+        if (best && best == previous) return best;
+        previous = best;
         if (GetTickCount() - start >= timeoutMs) return "unknown";
         Sleep(50);
     }

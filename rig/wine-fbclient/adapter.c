@@ -1,0 +1,111 @@
+/* gds32.dll / fbclient.dll for Windows programs under Wine: each export
+   forwards to the Linux libfbclient.so.2 in the same process. */
+#include <stdarg.h>
+#include <stddef.h>
+
+#include <windef.h>
+#include <winbase.h>
+
+#include "db_name.h"
+#include "linux_client.h"
+
+#define FB_WRAPPER(ret, name, params, args) \
+  ret WINAPI ad_##name params; \
+  ret WINAPI ad_##name params { return fb.name args; }
+
+#define FB_WRAPPER_VOID(ret, name, params, args) \
+  ret WINAPI ad_##name params; \
+  ret WINAPI ad_##name params { fb.name args; }
+
+FB_FORWARDED(FB_WRAPPER)
+FB_FORWARDED_VOID(FB_WRAPPER_VOID)
+
+/* The Linux client would read "C:\x.fdb" as host "C": local DOS paths are
+   mapped to Unix paths before the call. */
+ISC_STATUS WINAPI ad_isc_attach_database(ISC_STATUS *st, short name_len, const ISC_SCHAR *name,
+                                         isc_db_handle *db, short dpb_len, const ISC_SCHAR *dpb);
+ISC_STATUS WINAPI ad_isc_attach_database(ISC_STATUS *st, short name_len, const ISC_SCHAR *name,
+                                         isc_db_handle *db, short dpb_len, const ISC_SCHAR *dpb)
+{
+  char mapped[DB_NAME_MAX];
+  int mapped_len = map_db_name(name, name_len, mapped, sizeof mapped);
+  if (mapped_len >= 0)
+    return fb.isc_attach_database(st, (short)mapped_len, mapped, db, dpb_len, dpb);
+  return fb.isc_attach_database(st, name_len, name, db, dpb_len, dpb);
+}
+
+ISC_STATUS WINAPI ad_isc_create_database(ISC_STATUS *st, short name_len, const ISC_SCHAR *name,
+                                         isc_db_handle *db, short dpb_len, const ISC_SCHAR *dpb,
+                                         short db_type);
+ISC_STATUS WINAPI ad_isc_create_database(ISC_STATUS *st, short name_len, const ISC_SCHAR *name,
+                                         isc_db_handle *db, short dpb_len, const ISC_SCHAR *dpb,
+                                         short db_type)
+{
+  char mapped[DB_NAME_MAX];
+  int mapped_len = map_db_name(name, name_len, mapped, sizeof mapped);
+  if (mapped_len >= 0)
+    return fb.isc_create_database(st, (short)mapped_len, mapped, db, dpb_len, dpb, db_type);
+  return fb.isc_create_database(st, name_len, name, db, dpb_len, dpb, db_type);
+}
+
+/* One database, transaction parameter block pair per database; the layout
+   isc_start_multiple takes. */
+struct teb
+{
+  isc_db_handle *db;
+  long tpb_len;
+  const ISC_SCHAR *tpb;
+};
+
+enum { TEB_ON_STACK = 8 };
+
+ISC_STATUS WINAPIV ad_isc_start_transaction(ISC_STATUS *st, isc_tr_handle *tr, int count, ...);
+ISC_STATUS WINAPIV ad_isc_start_transaction(ISC_STATUS *st, isc_tr_handle *tr, int count, ...)
+{
+  struct teb local[TEB_ON_STACK];
+  struct teb *tebs = local;
+  short n = (short)count;
+  ISC_STATUS result;
+  va_list ap;
+  short i;
+
+  if (n > TEB_ON_STACK)
+  {
+    tebs = HeapAlloc(GetProcessHeap(), 0, sizeof *tebs * (size_t)n);
+    if (!tebs)
+    {
+      st[0] = isc_arg_gds;
+      st[1] = isc_virmemexh;
+      st[2] = isc_arg_end;
+      return st[1];
+    }
+  }
+  va_start(ap, count);
+  for (i = 0; i < n; ++i)
+  {
+    tebs[i].db = va_arg(ap, isc_db_handle *);
+    tebs[i].tpb_len = (short)va_arg(ap, int);
+    tebs[i].tpb = va_arg(ap, const ISC_SCHAR *);
+  }
+  va_end(ap);
+  result = fb.isc_start_multiple(st, tr, n, n > 0 ? tebs : NULL);
+  if (tebs != local)
+    HeapFree(GetProcessHeap(), 0, tebs);
+  return result;
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+  if (reason == DLL_PROCESS_ATTACH)
+  {
+    DisableThreadLibraryCalls(instance);
+    return linux_client_open() ? TRUE : FALSE;
+  }
+  /* At process exit the client's own exit handler would close what the
+     program left open from inside glibc's exit(), where it crashes under Wine
+     and the exit code is lost: close everything while the process is whole. */
+  if (reason == DLL_PROCESS_DETACH && reserved)
+    fb.fb_shutdown(0, fb_shutrsn_exit_called);
+  return TRUE;
+}

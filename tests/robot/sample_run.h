@@ -1,0 +1,30 @@
+// robot_sample.exe running under Wine for one test, killed if the test leaves
+// it running. Its tag makes its captions unique among tests run side by side.
+#pragma once
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace orv::test {
+
+class SampleRun {
+public:
+    // box: "information", "error", "warning", "question", "plain" or "window".
+    explicit SampleRun(const std::string& box);
+    ~SampleRun();
+    SampleRun(const SampleRun&) = delete;
+    SampleRun& operator=(const SampleRun&) = delete;
+
+    std::string windowCaption() const { return "Robot \xC7 sample 100% " + tag_; }
+    std::string boxCaption() const { return "Caixa \xC7 " + tag_; }
+    // The exit code once the program ended, nullopt if it still runs after `timeout`.
+    std::optional<int> waitExit(std::chrono::milliseconds timeout);
+
+private:
+    std::string tag_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace orv::test
