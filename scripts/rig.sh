@@ -11,6 +11,8 @@
 # wineserver. The native build folder (for the adapter) is the third argument,
 # else ORV_NATIVE_BUILD_DIR, else build/native of this repository.
 # ORV_FB_PASSWORD is the SYSDBA password (default orvtest); it is never printed.
+# ORV_RIG_SERVER=no skips the server; ORV_RIG_DISPLAY=user uses $DISPLAY when
+# it answers instead of starting Xvfb.
 set -uo pipefail
 
 readonly FB_HOST=127.0.0.1
@@ -252,8 +254,18 @@ do_up() {
   # A failed start leaves nothing running.
   trap 'rc=$?; [ $rc -eq 0 ] || do_down; exit $rc' EXIT
   trap 'exit 130' INT TERM HUP
-  start_firebird
-  start_xvfb
+  # The demo needs no server when it uses the embedded engine
+  # (ORV_RIG_SERVER=no), and may show the program on the user's own display
+  # (ORV_RIG_DISPLAY=user).
+  if [ "${ORV_RIG_SERVER:-yes}" != no ]; then
+    start_firebird
+  fi
+  if [ "${ORV_RIG_DISPLAY:-}" = user ] && [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
+    display=$DISPLAY
+    echo "display: $display (yours)"
+  else
+    start_xvfb
+  fi
   start_wine
   write_env
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Every test: installs what is missing, builds the Windows and the native tree,
+# brings up the rig (Firebird server, X display, Wine prefix), runs the whole
+# suite with ctest and stops all it started.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+scripts/install-deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+
+state=$(mktemp -d "${TMPDIR:-/tmp}/orv-rig.XXXXXX")
+cleanup() {
+  scripts/rig.sh down "$state" || true
+  rm -rf "$state"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+scripts/rig.sh up "$state" "$repo/build/native"
+# shellcheck disable=SC1091
+. "$state/env.sh"
+
+export ORV_TEST_OUTPUT_DIR="$repo/build/test-output"
+mkdir -p "$ORV_TEST_OUTPUT_DIR"
+ctest --test-dir build/native --output-on-failure -j "$jobs" --timeout 600
