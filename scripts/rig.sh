@@ -203,6 +203,22 @@ EOF
     die "could not create the prefix or write its registry settings (see $state/wineboot.log)"
   [ -d "$prefix/drive_c/windows/system32" ] || die "the prefix was not created (see $state/wineboot.log)"
 
+  # The desktop set above takes effect for programs started from now on:
+  # restart the server so that explorer comes back as the virtual desktop.
+  wineserver -k >/dev/null 2>&1
+  for ((i = 0; i < 100; i++)); do
+    ours_alive "$pid" || break
+    sleep 0.05
+  done
+  setsid wineserver -f -p </dev/null >>"$state/wineserver.log" 2>&1 &
+  pid=$!
+  record_pid "$pid"
+  for ((i = 0; i < 100; i++)); do
+    [ -S "/proc/$pid/cwd/socket" ] && break
+    kill -0 "$pid" 2>/dev/null || die "wineserver exited at restart (see $state/wineserver.log)"
+    sleep 0.05
+  done
+
   # The placeholder makes the DLL search find the name; Wine then loads the
   # builtin .dll.so from WINEDLLPATH.
   cp "$adapter/gds32.dll" "$adapter/fbclient.dll" "$prefix/drive_c/windows/system32/" ||
