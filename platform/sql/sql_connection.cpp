@@ -1,6 +1,5 @@
 #include "sql_connection.h"
 
-#include "platform/classes/text.h"
 #include "platform/os/error.h"
 #include "platform/sql/access_layer_settings.h"
 #include "platform/sql/connection_options.h"
