@@ -13,8 +13,20 @@
 namespace orv {
 
 #ifdef _WIN32
-DynamicLibrary::DynamicLibrary(const std::string& name)
-    : handle_(reinterpret_cast<void*>(LoadLibraryA(name.c_str()))) {
+namespace {
+// A library that is missing, or lacks a library of its own, fails the load
+// instead of stopping an unattended run with a system dialog.
+HMODULE loadQuietly(const std::string& name) {
+    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE module = LoadLibraryA(name.c_str());
+    const DWORD error = GetLastError();
+    SetErrorMode(previous);
+    SetLastError(error);
+    return module;
+}
+}  // namespace
+
+DynamicLibrary::DynamicLibrary(const std::string& name) : handle_(reinterpret_cast<void*>(loadQuietly(name))) {
     if (!handle_) throwLastError("LoadLibraryA");
 }
 

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The main job, as a user runs it: builds the program, creates a demo database
+# holding MODELO with a few rows, lays the program out with its definitions
+# files, runs it under Wine and shows the table before and after.
+#
+#   scripts/run-demo.sh
+#
+# The database is opened through Firebird's embedded engine; ORV_DEMO_SERVER=yes
+# uses the server on 127.0.0.1:3050 instead (SYSDBA password ORV_FB_PASSWORD,
+# default orvtest). The program shows on $DISPLAY when one answers, otherwise
+# on an Xvfb of its own; its final message box is answered for you after a
+# moment, and a screenshot of it is kept in build/demo/.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo"
+jobs=$(nproc 2>/dev/null || echo 2)
+exe_name=Dazir_Orvandel_Zedare_Morza.exe
+
+echo "== installing what is missing"
+scripts/install-deps.sh
+echo "== building"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs" >/dev/null
+# Natively only the rig's Firebird client adapter for Wine.
+cmake -S . -B build/demo-rig -DCMAKE_BUILD_TYPE=Release -DORV_PARTS=rig -DORV_WERROR=OFF >/dev/null
+cmake --build build/demo-rig --target wine_fbclient -j "$jobs" >/dev/null
+ship=build/windows/ship
+[ -f "$ship/$exe_name" ] || { echo "the Windows build did not produce $ship/$exe_name" >&2; exit 1; }
+echo "   shipped files in $ship: $(cd "$ship" && ls | tr '\n' ' ')"
+
+demo=$repo/build/demo
+rm -rf "$demo"
+mkdir -p "$demo/app" "$demo/data"
+database=$demo/data/DEMO.FDB
+server=${ORV_DEMO_SERVER:-no}
+export ORV_FB_PASSWORD=${ORV_FB_PASSWORD:-orvtest}
+
+state=$demo/rig
+cleanup() { scripts/rig.sh down "$state" >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+echo "== starting the rig (Wine prefix, display$([ "$server" = yes ] && echo ", Firebird server"))"
+ORV_RIG_SERVER=$server ORV_RIG_DISPLAY=user scripts/rig.sh up "$state" "$repo/build/demo-rig"
+# shellcheck disable=SC1091
+. "$state/env.sh"
+
+# isql-fb: the embedded engine by default, the server on request.
+if [ "$server" = yes ]; then
+  connect="127.0.0.1:$database"
+  isql() { ISC_USER=SYSDBA ISC_PASSWORD=$ORV_FB_PASSWORD isql-fb -q "$@"; }
+else
+  connect=$database
+  isql() { ISC_USER=SYSDBA isql-fb -q "$@"; }
+fi
+
+echo "== creating the demo database $database"
+isql <<SQL
+create database '$connect';
+create table MODELO (EQUIP varchar(40) not null, CODIGO integer);
+insert into MODELO values ('REP ANTIGO', 1);
+insert into MODELO values ('REP MORZA', 7);
+insert into MODELO values ('MORZA 584', 9);
+insert into MODELO values ('MORZA 584', 11);
+insert into MODELO values ('KIRO PLUS', 30);
+commit;
+SQL
+
+show_table() {
+  echo "select EQUIP, CODIGO from MODELO order by EQUIP, CODIGO;" | isql "$connect"
+}
+
+# The program's folder: what ships, with the definitions pointing at the demo.
+cp "$ship/$exe_name" "$ship/dbexpint.dll" "$ship/dbxdrivers.ini" "$demo/app/"
+dos_database="Z:${database//\//\\}"
+[ "$server" = yes ] && dos_database="127.0.0.1:$dos_database"
+(
+  umask 077
+  printf '[OrvandelConnection]\r\nDriverName=Interbase\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=%s\r\nSQLDialect=3\r\n' \
+    "$dos_database" "$([ "$server" = yes ] && echo "$ORV_FB_PASSWORD")" >"$demo/app/dbxconnections.ini"
+)
+
+echo "== MODELO before the update"
+show_table
+
+robot() { wine "$repo/build/windows/rig/robot/robot.exe" "$@"; }
+# %XX-escaped Windows-1252 bytes to readable text.
+decode() { printf '%b' "$(sed 's/%\([0-9A-Fa-f][0-9A-Fa-f]\)/\\x\1/g')" | iconv -f CP1252 -t UTF-8; }
+field() { tr ' ' '\n' | sed -n "s/^$1=//p" | head -n 1; }
+
+echo "== running $exe_name under Wine (display $DISPLAY)"
+(cd "$demo/app" && exec wine "$exe_name") >"$demo/program.log" 2>&1 &
+program=$!
+if box=$(robot wait --class '#32770' --exe "$exe_name" --timeout 60000 2>"$demo/robot.log"); then
+  hwnd=$(echo "$box" | head -n 1 | field hwnd)
+  sleep 1
+  import -window root "$demo/message-box.png" 2>/dev/null || true
+  caption=$(echo "$box" | head -n 1 | field text | decode)
+  text=$(robot dump --hwnd "$hwnd" | grep -m 1 '^msgbox' | field text | decode)
+  echo "   message box \"$caption\": \"$text\" (screenshot: build/demo/message-box.png)"
+  sleep 1
+  echo "   pressing OK"
+  robot click --hwnd "$hwnd" --text OK >/dev/null
+else
+  echo "   no message box appeared within 60 s (see $demo/robot.log)" >&2
+fi
+set +e
+wait "$program"
+code=$?
+set -e
+
+echo "== MODELO after the update"
+show_table
+echo "== the program exited with code $code ($([ $code -eq 0 ] && echo "the models were registered" || echo "nothing was registered"))"
+exit "$code"
