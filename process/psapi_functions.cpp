@@ -1,0 +1,53 @@
+#include "psapi_functions.h"
+
+#include "proc_address.h"
+
+namespace orv::psapi {
+
+namespace {
+
+using EnumProcessesFn = BOOL(WINAPI*)(DWORD*, DWORD, DWORD*);
+using EnumProcessModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
+using ModuleFileNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
+
+struct Functions {
+    HMODULE library;
+    EnumProcessesFn enumProcesses;
+    EnumProcessModulesFn enumProcessModules;
+    ModuleFileNameFn moduleFileName;
+};
+
+// Loaded on first use and looked up once. A failed load is tried again on
+// the next use. The library is kept loaded, on purpose, for the life of the
+// process (no owner frees it): the lookups stay valid as long as they are kept.
+const Functions& functions() noexcept {
+    static Functions found{};
+    if (!found.library) {
+        found.library = LoadLibraryA("PSAPI.dll");
+        if (found.library) {
+            found.enumProcesses = procAddress<EnumProcessesFn>(found.library, "EnumProcesses");
+            found.enumProcessModules = procAddress<EnumProcessModulesFn>(found.library, "EnumProcessModules");
+            found.moduleFileName = procAddress<ModuleFileNameFn>(found.library, "GetModuleFileNameExA");
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+bool enumProcesses(DWORD* ids, DWORD bytes, DWORD* bytesFilled) noexcept {
+    const EnumProcessesFn routine = functions().enumProcesses;
+    return routine && routine(ids, bytes, bytesFilled);
+}
+
+bool enumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, DWORD* bytesNeeded) noexcept {
+    const EnumProcessModulesFn routine = functions().enumProcessModules;
+    return routine && routine(process, modules, bytes, bytesNeeded);
+}
+
+DWORD moduleFileName(HANDLE process, HMODULE module, char* path, DWORD size) noexcept {
+    const ModuleFileNameFn routine = functions().moduleFileName;
+    return routine ? routine(process, module, path, size) : 0;
+}
+
+}  // namespace orv::psapi

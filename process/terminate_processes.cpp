@@ -1,0 +1,106 @@
+#include "terminate_processes.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+
+#include "platform/os/error.h"
+#include "platform/os/handle.h"
+#include "exe_name_match.h"
+#include "psapi_functions.h"
+#include "toolhelp_functions.h"
+
+namespace orv {
+
+namespace {
+
+static_assert(sizeof(OSVERSIONINFOA) == 148, "the version record of every 32-bit Windows");
+static_assert(sizeof(tagPROCESSENTRY32) == 296, "the ANSI snapshot entry of the 95 family");
+
+constexpr DWORD kMaxProcessIds = 1024;  // 4096 bytes of identifiers
+constexpr DWORD kModulePathChars = 300;
+
+// A copy of this very program may bear the name it is asked to clear (the
+// leftover name, or a name given by a caller). Ending ourselves would cut
+// the caller short, so our own process is passed over and not counted.
+bool isOwnProcess(DWORD processId) noexcept {
+    return processId == GetCurrentProcessId();
+}
+
+// The outcome is not examined: a refusal changes nothing for the caller.
+void requestTermination(DWORD processId, DWORD access) noexcept {
+    const UniqueHandle process(OpenProcess(access, FALSE, processId));
+    if (process) TerminateProcess(process.get(), 0);
+}
+
+// 95 family: walk a process snapshot. The entry holds the executable as the
+// system names it (a full path on Windows 95/98/ME).
+bool terminateFromSnapshot(const ExeNameMatcher& matcher) {
+    const UniqueFileHandle snapshot(toolhelp::createSnapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return false;
+    bool requested = false;
+    tagPROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (bool more = toolhelp::processFirst(snapshot.get(), entry); more;
+         more = toolhelp::processNext(snapshot.get(), entry)) {
+        if (!matcher.matches(boundedText(entry.szExeFile, sizeof entry.szExeFile))) continue;
+        if (isOwnProcess(entry.th32ProcessID)) continue;
+        requestTermination(entry.th32ProcessID, PROCESS_TERMINATE);
+        requested = true;
+    }
+    return requested;
+}
+
+// The full path of the process's first module (its executable), or an empty
+// text when it cannot be read: such a process is skipped, never compared
+// with what was read for another.
+std::string_view executablePath(HANDLE process, char (&path)[kModulePathChars]) noexcept {
+    HMODULE module = nullptr;
+    DWORD needed = 0;
+    if (!psapi::enumProcessModules(process, &module, sizeof module, &needed) || needed < sizeof module) {
+        return {};
+    }
+    if (psapi::moduleFileName(process, module, path, kModulePathChars) == 0) return {};
+    return boundedText(path, kModulePathChars);
+}
+
+// NT family: list the process identifiers, then read each one's executable.
+bool terminateFromProcessList(const ExeNameMatcher& matcher) {
+    DWORD ids[kMaxProcessIds];
+    DWORD filled = 0;
+    // Without the list there is nothing to examine.
+    if (!psapi::enumProcesses(ids, sizeof ids, &filled)) return false;
+    const DWORD count = std::min<DWORD>(filled, sizeof ids) / sizeof ids[0];
+    bool requested = false;
+    for (DWORD i = 0; i < count; ++i) {
+        const UniqueHandle query(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ids[i]));
+        if (!query) continue;  // ended meanwhile, a system process, or another user's
+        char path[kModulePathChars];
+        const std::string_view candidate = executablePath(query.get(), path);
+        if (candidate.empty() || !matcher.matches(candidate)) continue;
+        if (isOwnProcess(ids[i])) continue;
+        requestTermination(ids[i], PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION);
+        requested = true;
+    }
+    return requested;
+}
+
+}  // namespace
+
+bool TerminateProcessesByExeName(const std::string& name) {
+    const ExeNameMatcher matcher(name);
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    check(GetVersionExA(&version), "GetVersionExA");
+    switch (version.dwPlatformId) {
+    case VER_PLATFORM_WIN32_WINDOWS:
+        return terminateFromSnapshot(matcher);
+    case VER_PLATFORM_WIN32_NT:
+        return terminateFromProcessList(matcher);
+    default:
+        return false;
+    }
+}
+
+}  // namespace orv
