@@ -1,0 +1,154 @@
+// Running Windows programs of the Windows build under Wine from native tests.
+//
+// The test command sources the rig's env.sh first: WINEPREFIX, DISPLAY,
+// WINEDLLPATH and the rest come from the environment, which every started
+// program inherits. The rig keeps the prefix's wineserver up, so no server
+// is ever a child of a test.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::test {
+
+// True when a Wine prefix is configured (WINEPREFIX set).
+bool wineConfigured();
+
+// Skips the running test when no Wine prefix is configured, so that native-only
+// runs still pass. Use it in the test body or in SetUp().
+#define ORV_SKIP_WITHOUT_WINE()                                                           \
+    do {                                                                                  \
+        if (!::orv::test::wineConfigured())                                               \
+            GTEST_SKIP() << "WINEPREFIX is not set: tests under Wine need the rig "       \
+                            "(source the rig's env.sh before ctest)";                     \
+    } while (0)
+
+// A fixture whose tests are skipped without a Wine prefix.
+class WineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ORV_SKIP_WITHOUT_WINE(); }
+};
+
+template <class Param>
+class WineTestWithParam : public WineTest, public ::testing::WithParamInterface<Param> {};
+
+// The Windows build folder: $ORV_WINDOWS_BUILD_DIR, else the folder this
+// test build was configured with.
+std::string windowsBuildDir();
+// A helper program of the rig in the Windows build (rig/win-tools/<exeName>).
+std::string winToolPath(const std::string& exeName);
+
+// An absolute Unix path as Wine's Z: drive shows it ("/tmp/a" -> "Z:\tmp\a").
+// A relative path is made absolute first.
+std::string toDosPath(const std::string& unixPath);
+
+// A fresh folder for the running test, named after it, removed with all its
+// contents at the end unless ORV_KEEP_TEST_DIRS is set (then its path is printed).
+class TestDir {
+public:
+    TestDir();
+    ~TestDir();
+    TestDir(const TestDir&) = delete;
+    TestDir& operator=(const TestDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // A path inside the folder (nothing is created).
+    std::string file(const std::string& relative) const;
+    // Creates the sub-folder (and its parents) and returns its path.
+    std::string makeDir(const std::string& relative) const;
+    // Copies a file into the folder under the given relative name; returns the new path.
+    std::string copyIn(const std::string& source, const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+// How a process ended: its exit code, or the signal that killed it.
+struct ExitStatus {
+    bool exited = false;  // ended by itself (or by TerminateProcess), with `code`
+    int code = -1;
+    int signal = 0;  // set when killed by a signal
+};
+std::string describe(const ExitStatus& status);
+
+struct WineOptions {
+    std::string workDir;     // empty: the test's own working folder
+    std::string stdoutPath;  // files, never pipes (Wine's helpers may keep a pipe open);
+    std::string stderrPath;  // empty: /dev/null
+    bool stdinPipe = false;  // stdin from a pipe that closeStdin() closes; else /dev/null
+};
+
+// `wine <exe> args...`, started in a process group of its own. The destructor
+// kills the group if the program is still running.
+class WineProcess {
+public:
+    // `exe` is a Unix path (any extension) or a name Wine finds itself.
+    // Throws std::runtime_error when the start fails.
+    WineProcess(const std::string& exe, const std::vector<std::string>& args, const WineOptions& options = {});
+    ~WineProcess();
+    WineProcess(const WineProcess&) = delete;
+    WineProcess& operator=(const WineProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Not yet ended (collects the status when it has).
+    bool running();
+    // Waits for the end; nothing when the time runs out first (the program is left running).
+    std::optional<ExitStatus> waitFor(std::chrono::milliseconds timeout);
+    // SIGKILL to the whole process group, then collects the status.
+    ExitStatus kill();
+    void closeStdin();
+
+private:
+    pid_t pid_ = -1;
+    int stdinWrite_ = -1;
+    std::optional<ExitStatus> status_;
+};
+
+inline constexpr std::chrono::seconds kWineRunTimeout{60};
+
+struct WineRun {
+    bool finished = false;  // false: timed out and killed (a test failure is recorded)
+    ExitStatus status;
+    std::string out;
+    std::string err;
+};
+
+// Runs `wine <exe> args...` to its end, with stdout and stderr in files of
+// `dir`. On time-out its process group is killed and a failure is recorded.
+WineRun runWine(const TestDir& dir, const std::string& exe, const std::vector<std::string>& args,
+                const std::string& workDir = {}, std::chrono::milliseconds timeout = kWineRunTimeout);
+
+// The file's text once it holds at least one whole line, or nothing when the
+// time runs out first.
+std::optional<std::string> waitForLine(const std::string& path,
+                                       std::chrono::milliseconds timeout = kWineRunTimeout);
+
+// `wine reg add <key> /v <name> /t <type> /d <data> /f` in the prefix.
+// Records a failure and returns false when it does not succeed.
+bool setWineRegistryValue(const std::string& key, const std::string& name, const std::string& data,
+                          const std::string& type = "REG_SZ");
+// `wine reg delete <key> /f`; false (without a failure) when it fails.
+bool deleteWineRegistryKey(const std::string& key);
+
+// Makes Wine report another Windows version to one program, by exe file name
+// (HKCU\Software\Wine\AppDefaults\<exeName>\Version, e.g. "win95" for the 95
+// family); the key is deleted at the end of the scope.
+class ScopedWineAppVersion {
+public:
+    ScopedWineAppVersion(const std::string& exeName, const std::string& version);
+    ~ScopedWineAppVersion();
+    ScopedWineAppVersion(const ScopedWineAppVersion&) = delete;
+    ScopedWineAppVersion& operator=(const ScopedWineAppVersion&) = delete;
+
+    bool ok() const { return ok_; }
+
+private:
+    std::string key_;
+    bool ok_;
+};
+
+}  // namespace orv::test
