@@ -328,5 +328,11 @@ std::string FirebirdDb::value(const std::string& select) {
 // The Firebird client (and the ICU and libtommath it loads) keeps caches it never
 // frees; under LeakSanitizer they would fail every test that touches a database.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfbclient.so\nleak:libEngine12.so\nleak:libicuuc.so\nleak:libtommath.so\n";
+    return "leak:libfbclient.so\nleak:libEngine12.so\nleak:libicuuc.so\nleak:libtommath.so\n"
+           // glibc's records of loaded libraries: with thread-local blocks unscanned they look lost.
+           "leak:_dl_map_object_deps\nleak:_dl_new_object\n";
 }
+
+// Firebird unloads its plugins while shutting down at exit; the leak check that
+// follows would then walk their stale thread-local blocks and crash.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
