@@ -33,27 +33,31 @@ void TComponent::SetEvent(const std::string& name, TNotifyEvent) {
 }
 
 void TComponent::RegisterHandler(const std::string& name, TNotifyEvent handler) {
-    handlers_[name] = std::move(handler);
+    handlers_.emplace_back(name, std::move(handler));
 }
 
 const TNotifyEvent& TComponent::FindHandler(const std::string& name) const {
-    const auto it = handlers_.find(name);
-    if (it == handlers_.end()) throw Error(std::string(ClassName()) + " has no handler " + name);
-    return it->second;
+    for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it)
+        if (it->first == name) return it->second;
+    throw Error(std::string(ClassName()) + " has no handler " + name);
 }
 
 void TComponent::BindField(TComponent& component) {
-    const auto it = fields_.find(component.Name());
-    if (it == fields_.end()) return;
-    it->second(&component);
-    boundFields_.push_back(it->first);
+    for (auto it = fields_.rbegin(); it != fields_.rend(); ++it) {
+        if (it->first != component.Name()) continue;
+        it->second(&component);
+        boundFields_.push_back(it->first);
+        return;
+    }
 }
 
 std::vector<std::string> TComponent::UnboundFields() const {
     std::vector<std::string> unbound;
-    for (const auto& field : fields_)
-        if (std::find(boundFields_.begin(), boundFields_.end(), field.first) == boundFields_.end())
-            unbound.push_back(field.first);
+    for (const auto& field : fields_) {
+        const bool bound = std::find(boundFields_.begin(), boundFields_.end(), field.first) != boundFields_.end();
+        const bool listed = std::find(unbound.begin(), unbound.end(), field.first) != unbound.end();
+        if (!bound && !listed) unbound.push_back(field.first);
+    }
     return unbound;
 }
 

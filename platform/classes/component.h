@@ -2,9 +2,9 @@
 // with event handlers bound by name.
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/property.h"
@@ -55,10 +55,10 @@ public:
     const TNotifyEvent& FindHandler(const std::string& name) const;
     template <class T>
     void RegisterField(const std::string& name, T*& field) {
-        fields_[name] = [&field, name](TComponent* c) {
+        fields_.emplace_back(name, [&field, name](TComponent* c) {
             field = dynamic_cast<T*>(c);
             if (!field) throwFieldMismatch(name);
-        };
+        });
     }
     // Sets the field registered under the component's name, if any.
     void BindField(TComponent& component);
@@ -71,8 +71,9 @@ private:
     TComponent* owner_;
     std::string name_;
     std::vector<std::unique_ptr<TComponent>> components_;
-    std::map<std::string, TNotifyEvent> handlers_;
-    std::map<std::string, std::function<void(TComponent*)>> fields_;
+    // Few entries each: lists, searched in order; a later entry of a name wins.
+    std::vector<std::pair<std::string, TNotifyEvent>> handlers_;
+    std::vector<std::pair<std::string, std::function<void(TComponent*)>>> fields_;
     std::vector<std::string> boundFields_;
 };
 

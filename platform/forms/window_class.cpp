@@ -1,7 +1,7 @@
 #include "window_class.h"
 
 #include <exception>
-#include <set>
+#include <vector>
 #include <string>
 
 #include "platform/forms/application.h"
@@ -31,8 +31,9 @@ LRESULT CALLBACK targetWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }  // namespace
 
 void EnsureWindowClass(const char* className, HICON icon, HBRUSH background) {
-    static std::set<std::string> registered;
-    if (registered.count(className)) return;
+    static std::vector<std::string> registered;
+    for (const auto& name : registered)
+        if (name == className) return;
     WNDCLASSA wc{};
     wc.lpfnWndProc = targetWindowProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -41,7 +42,7 @@ void EnsureWindowClass(const char* className, HICON icon, HBRUSH background) {
     wc.hbrBackground = background;
     wc.lpszClassName = className;
     check(RegisterClassA(&wc), "RegisterClassA");
-    registered.insert(className);
+    registered.push_back(className);
 }
 
 HWND CreateTargetWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
