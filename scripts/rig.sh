@@ -114,6 +114,12 @@ start_firebird() {
   [ -x "$FB_SERVER" ] || die "$FB_SERVER not found (run scripts/install-deps.sh)"
   [ -f "$FB_SECURITY_DB" ] || die "$FB_SECURITY_DB not found (run scripts/install-deps.sh)"
 
+  # Writing the security database under a live server corrupts its view of
+  # the users: only when no server runs at all.
+  if pgrep -x firebird >/dev/null 2>&1; then
+    die "a Firebird server runs but does not answer on $FB_HOST:$FB_PORT; stop it first"
+  fi
+
   # With no server running the security database opens embedded.
   if ! printf "create or alter user SYSDBA password '%s';\ncommit;\n" "$(sql_quote "$password")" |
     timeout 60 isql-fb -q -user SYSDBA "$FB_SECURITY_DB" >"$state/firebird-password.log" 2>&1; then
