@@ -3,7 +3,7 @@
 # quick when everything is already there.
 set -euo pipefail
 
-pkgs=(cmake make ninja-build g++ googletest libgtest-dev procps python3
+pkgs=(cmake make ninja-build g++ googletest libgtest-dev procps
       g++-mingw-w64-i686 mingw-w64-i686-dev
       wine wine32:i386 wine64 wine32-tools:i386 gcc-multilib g++-multilib fonts-wine
       xvfb xauth xdotool imagemagick
