@@ -1,60 +1,40 @@
-// A driver connection: its options, its attachment and the transaction open on it.
-//
-// Transactions: without an open transaction and with automatic commit on, each
-// statement runs in a transaction of its own, committed once it has run (rolled
-// back when it fails). With automatic commit off, the first statement starts an
-// implicit transaction that stays open until commit, rollback or detach.
-// start_transaction opens an explicit one; statements then run inside it.
-#pragma once
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
+/* A driver connection: its options, its attachment and the transaction open on it.
+ *
+ * Transactions: without an open transaction and with automatic commit on, each
+ * statement runs in a transaction of its own, committed once it has run (rolled
+ * back when it fails). With automatic commit off, the first statement starts an
+ * implicit transaction that stays open until commit, rollback or detach.
+ * start_transaction opens an explicit one; statements then run inside it. */
+#ifndef DBX_CONNECTION_H
+#define DBX_CONNECTION_H
 
-#include "attachment.h"
-#include "client_library.h"
-#include "options.h"
-#include "transaction.h"
+#include "client.h"
+#include "core.h"
 
-namespace orv::dbx {
-
-class Connection {
-public:
-    explicit Connection(std::shared_ptr<const ClientLibrary> client) noexcept;
-    // Rolls back what is open and detaches, ignoring Firebird's answers.
-    ~Connection() = default;
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    ConnectionOptions& options() noexcept { return options_; }
-
-    // Throws DriverError(DBX_E_STATE) when already attached.
-    void attach(const char* database, const char* user, const char* password);
-    // Rolls back what is still open, then detaches. DBX_E_STATE when not attached.
-    void detach();
-    bool attached() const noexcept { return attachment_.has_value(); }
-
-    // Returns the rows inserted, updated and deleted.
-    int64_t execute(const char* sql);
-
-    // DBX_E_STATE when a transaction is already open.
-    void startTransaction();
-    // End the open transaction, explicit or implicit; DBX_E_STATE when none is.
-    void commit();
-    void rollback();
-
-    const std::string& lastError() const noexcept { return lastError_; }
-    void setLastError(const std::string& text) { lastError_ = text; }
-
-private:
-    Attachment& requireAttached();
-
-    std::shared_ptr<const ClientLibrary> client_;
-    ConnectionOptions options_;
-    std::optional<Attachment> attachment_;
-    // Declared after the attachment: a transaction goes before its attachment.
-    std::optional<Transaction> transaction_;
-    std::string lastError_;
+struct DbxConnection {
+    DbxClient *client; /* one reference */
+    DbxOptions options;
+    isc_db_handle database;       /* 0 when not attached */
+    isc_tr_handle transaction;    /* the open one, explicit or implicit; 0 when none */
+    DbxText last_error;
 };
 
-}  // namespace orv::dbx
+/* Takes a reference to the client. */
+void dbx_connection_init(struct DbxConnection *conn, DbxClient *client);
+/* Rolls back what is open and detaches, ignoring Firebird's answers; drops the client. */
+void dbx_connection_close(struct DbxConnection *conn);
+
+/* DBX_E_STATE when already attached. */
+DbxResult dbx_connection_attach(struct DbxConnection *conn, const char *database, const char *user,
+                                const char *password, DbxText *error);
+/* Rolls back what is still open, then detaches. DBX_E_STATE when not attached. */
+DbxResult dbx_connection_detach(struct DbxConnection *conn, DbxText *error);
+/* *rows gets the rows inserted, updated and deleted. */
+DbxResult dbx_connection_execute(struct DbxConnection *conn, const char *sql, int64_t *rows, DbxText *error);
+/* DBX_E_STATE when a transaction is already open. */
+DbxResult dbx_connection_start(struct DbxConnection *conn, DbxText *error);
+/* End the open transaction, explicit or implicit; DBX_E_STATE when none is. */
+DbxResult dbx_connection_commit(struct DbxConnection *conn, DbxText *error);
+DbxResult dbx_connection_rollback(struct DbxConnection *conn, DbxText *error);
+
+#endif

@@ -1,17 +1,11 @@
-// The one helper that turns a Firebird status vector into an error.
-#pragma once
-#include <ibase.h>
+/* The one helper that turns a Firebird status vector into an error. */
+#ifndef DBX_STATUS_H
+#define DBX_STATUS_H
 
-#include <string>
+#include "client.h"
 
-#include "client_library.h"
+/* DBX_OK when the vector holds no error; otherwise DBX_E_FAILED with
+ * Firebird's own text: every fb_interpret line, joined by newlines. */
+DbxResult dbx_check_status(const DbxClient *client, const ISC_STATUS *status, DbxText *error);
 
-namespace orv::dbx {
-
-// Firebird's own text for a failed call: every fb_interpret line, joined by newlines.
-std::string statusText(const ClientLibrary& client, const ISC_STATUS* status);
-
-// Throws DriverError(DBX_E_FAILED) with that text when the vector holds an error.
-void checkStatus(const ClientLibrary& client, const ISC_STATUS* status);
-
-}  // namespace orv::dbx
+#endif

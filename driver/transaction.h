@@ -1,34 +1,17 @@
-// One Firebird transaction on one attachment. Rolled back when its owner goes
-// without having ended it.
-#pragma once
-#include <ibase.h>
+/* Firebird transactions on one attachment. */
+#ifndef DBX_TRANSACTION_H
+#define DBX_TRANSACTION_H
 
-#include <string>
+#include "client.h"
+#include "core.h"
 
-#include "client_library.h"
+/* Starts one with the options' isolation and lock waiting into *transaction. */
+DbxResult dbx_transaction_start(const DbxClient *client, isc_db_handle *database, const DbxOptions *options,
+                                isc_tr_handle *transaction, DbxText *error);
+/* Clears *transaction once committed. On failure Firebird keeps the transaction open: it can still be rolled back. */
+DbxResult dbx_transaction_commit(const DbxClient *client, isc_tr_handle *transaction, DbxText *error);
+/* Ends it even when Firebird refuses (a broken connection): there is nothing
+ * left to retry. */
+DbxResult dbx_transaction_rollback(const DbxClient *client, isc_tr_handle *transaction, DbxText *error);
 
-namespace orv::dbx {
-
-class Transaction {
-public:
-    // Starts it; throws DriverError with Firebird's text.
-    Transaction(const ClientLibrary& client, isc_db_handle* database, const std::string& tpb);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    isc_tr_handle* handle() noexcept { return &handle_; }
-    bool active() const noexcept { return handle_ != isc_tr_handle{}; }
-
-    // On failure Firebird keeps the transaction open: it can still be rolled back.
-    void commit();
-    // Ends it even when Firebird refuses (a broken connection): there is nothing
-    // left to retry. Throws DriverError then.
-    void rollback();
-
-private:
-    const ClientLibrary& client_;
-    isc_tr_handle handle_{};
-};
-
-}  // namespace orv::dbx
+#endif

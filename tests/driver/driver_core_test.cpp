@@ -7,15 +7,38 @@
 #include <ostream>
 #include <string>
 
-#include "connection.h"
-#include "dpb.h"
-#include "driver_error.h"
-#include "options.h"
-#include "statement.h"
-#include "tpb.h"
+#include "core.h"
 
 namespace orv::dbx {
 namespace {
+
+// The C structures, freed when the test ends.
+struct Text {
+    Text() = default;
+    ~Text() { dbx_text_free(&text); }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    std::string str() const { return dbx_text_str(&text); }
+    DbxText text = DBX_TEXT_INIT;
+};
+
+struct Options {
+    Options() { dbx_options_init(&options); }
+    ~Options() { dbx_options_free(&options); }
+    Options(const Options&) = delete;
+    Options& operator=(const Options&) = delete;
+    void text(DbxOption option, const char* value) {
+        Text error;
+        ASSERT_EQ(dbx_options_set_text(&options, option, value, &error.text), DBX_OK) << error.str();
+    }
+    void number(DbxOption option, int32_t value) {
+        Text error;
+        ASSERT_EQ(dbx_options_set_int(&options, option, value, &error.text), DBX_OK) << error.str();
+    }
+    DbxOptions options;
+};
+
+std::string bytes(const DbxDpb& dpb) { return std::string(dpb.bytes, dpb.used); }
 
 struct NameCase {
     const char* host;
@@ -29,10 +52,13 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.host << " " << c.po
 class ConnectionString : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ConnectionString, JoinsHostPortAndDatabase) {
-    ConnectionOptions options;
-    options.hostName = GetParam().host;
-    options.serverPort = GetParam().port;
-    EXPECT_EQ(connectionString(options, GetParam().database), GetParam().expected);
+    Options options;
+    options.text(DBX_OPT_HOST_NAME, GetParam().host);
+    options.text(DBX_OPT_SERVER_PORT, GetParam().port);
+    Text name;
+    Text error;
+    ASSERT_EQ(dbx_connection_string(&options.options, GetParam().database, &name.text, &error.text), DBX_OK);
+    EXPECT_EQ(name.str(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,38 +70,90 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"server", "3051", "/data/x.fdb", "server/3051:/data/x.fdb"},
                       NameCase{"", "3051", "C:\\DADOS\\X.FDB", "localhost/3051:C:\\DADOS\\X.FDB"}));
 
+TEST(ConnectionStringOptions, AnEmptyHostClearsTheOneSetBefore) {
+    Options options;
+    options.text(DBX_OPT_HOST_NAME, "server");
+    options.text(DBX_OPT_HOST_NAME, "");
+    Text name;
+    Text error;
+    ASSERT_EQ(dbx_connection_string(&options.options, "/data/x.fdb", &name.text, &error.text), DBX_OK);
+    EXPECT_EQ(name.str(), "/data/x.fdb");
+}
+
 TEST(Dpb, HoldsEachItemWithItsLength) {
-    ConnectionOptions options;
-    options.roleName = "R";
-    options.serverCharset = "WIN1252";
-    options.connectTimeout = 7;
-    Dpb dpb;
-    addAttachmentItems(dpb, options, "sysdba", "pw");
+    Options options;
+    options.text(DBX_OPT_ROLE_NAME, "R");
+    options.text(DBX_OPT_SERVER_CHARSET, "WIN1252");
+    options.number(DBX_OPT_CONNECT_TIMEOUT, 7);
+    DbxDpb dpb;
+    dbx_dpb_init(&dpb);
+    Text error;
+    ASSERT_EQ(dbx_dpb_add_attachment_items(&dpb, &options.options, "sysdba", "pw", &error.text), DBX_OK);
     const std::string expected = std::string{char(isc_dpb_version1)} + char(isc_dpb_user_name) + '\6' + "sysdba" +
                                  char(isc_dpb_password) + '\2' + "pw" + char(isc_dpb_sql_role_name) + '\1' + "R" +
                                  char(isc_dpb_lc_ctype) + '\7' + "WIN1252" + char(isc_dpb_sql_dialect) + '\4' +
                                  std::string("\3\0\0\0", 4) + char(isc_dpb_connect_timeout) + '\4' +
                                  std::string("\7\0\0\0", 4);
-    EXPECT_EQ(std::string(dpb.data(), static_cast<size_t>(dpb.size())), expected);
+    EXPECT_EQ(bytes(dpb), expected);
 }
 
 TEST(Dpb, LeavesOutWhatIsNotSet) {
-    Dpb dpb;
-    addAttachmentItems(dpb, ConnectionOptions{}, nullptr, "");
+    Options options;
+    DbxDpb dpb;
+    dbx_dpb_init(&dpb);
+    Text error;
+    ASSERT_EQ(dbx_dpb_add_attachment_items(&dpb, &options.options, nullptr, "", &error.text), DBX_OK);
     const std::string expected = std::string{char(isc_dpb_version1)} + char(isc_dpb_sql_dialect) + '\4' +
                                  std::string("\3\0\0\0", 4);
-    EXPECT_EQ(std::string(dpb.data(), static_cast<size_t>(dpb.size())), expected);
+    EXPECT_EQ(bytes(dpb), expected);
 }
 
 TEST(Dpb, RefusesAnItemLongerThanItsLengthByte) {
-    Dpb dpb;
-    const std::string longName(256, 'u');
-    try {
-        dpb.addText(isc_dpb_user_name, longName.c_str());
-        FAIL() << "no error";
-    } catch (const DriverError& e) {
-        EXPECT_EQ(e.code(), DBX_E_ARGUMENT);
+    DbxDpb dpb;
+    dbx_dpb_init(&dpb);
+    const std::string longPassword(256, 'u');
+    Text error;
+    EXPECT_EQ(dbx_dpb_add_text(&dpb, isc_dpb_password, longPassword.c_str(), &error.text), DBX_E_ARGUMENT);
+    EXPECT_EQ(dpb.used, 1u) << "nothing of the item is kept";
+    // The text names the item, never the value.
+    EXPECT_NE(error.str().find("255"), std::string::npos) << error.str();
+    EXPECT_EQ(error.str().find("uuu"), std::string::npos) << error.str();
+    // 255 bytes still fit in the length byte.
+    EXPECT_EQ(dbx_dpb_add_text(&dpb, isc_dpb_password, longPassword.c_str() + 1, &error.text), DBX_OK);
+    EXPECT_EQ(dpb.used, 1u + 2u + 255u);
+    EXPECT_EQ(static_cast<unsigned char>(dpb.bytes[2]), 255u);
+}
+
+TEST(Dpb, RefusesWhatOverflowsTheBuffer) {
+    DbxDpb dpb;
+    dbx_dpb_init(&dpb);
+    const std::string item(255, 'x');
+    Text error;
+    DbxResult result = DBX_OK;
+    size_t items = 0;
+    while (result == DBX_OK && items < DBX_DPB_CAPACITY) {
+        result = dbx_dpb_add_text(&dpb, isc_dpb_lc_ctype, item.c_str(), &error.text);
+        ++items;
     }
+    EXPECT_EQ(result, DBX_E_ARGUMENT);
+    EXPECT_LE(dpb.used, sizeof dpb.bytes);
+    EXPECT_GT(dpb.used + 2 + item.size(), sizeof dpb.bytes) << "refused only when the item did not fit";
+    EXPECT_NE(error.str().find("too long"), std::string::npos) << error.str();
+    // A smaller item still goes into the room left (1 + 7 * 257 bytes are used).
+    ASSERT_EQ(dpb.used, 1u + 7u * 257u);
+    EXPECT_EQ(dbx_dpb_add_int(&dpb, isc_dpb_sql_dialect, 3, &error.text), DBX_OK);
+}
+
+TEST(Dpb, WipeLeavesNoByteOfThePassword) {
+    Options options;
+    DbxDpb dpb;
+    dbx_dpb_init(&dpb);
+    Text error;
+    ASSERT_EQ(dbx_dpb_add_attachment_items(&dpb, &options.options, "sysdba", "secret-pw", &error.text), DBX_OK);
+    ASSERT_NE(bytes(dpb).find("secret-pw"), std::string::npos);
+    dbx_dpb_wipe(&dpb);
+    EXPECT_EQ(dpb.used, 0u);
+    EXPECT_EQ(std::string(dpb.bytes, sizeof dpb.bytes), std::string(sizeof dpb.bytes, '\0'));
 }
 
 struct TpbCase {
@@ -91,10 +169,13 @@ void PrintTo(const TpbCase& c, std::ostream* os) {
 class Tpb : public ::testing::TestWithParam<TpbCase> {};
 
 TEST_P(Tpb, MapsIsolationAndLockWaiting) {
-    ConnectionOptions options;
-    options.isolation = GetParam().isolation;
-    options.waitOnLocks = GetParam().wait;
-    EXPECT_EQ(buildTpb(options), GetParam().expected);
+    Options options;
+    options.number(DBX_OPT_ISOLATION, GetParam().isolation);
+    options.number(DBX_OPT_WAIT_ON_LOCKS, GetParam().wait ? 1 : 0);
+    char tpb[DBX_TPB_CAPACITY];
+    const size_t length = dbx_tpb_build(&options.options, tpb);
+    ASSERT_LE(length, sizeof tpb);
+    EXPECT_EQ(std::string(tpb, length), GetParam().expected);
 }
 
 const std::string kHead{char(isc_tpb_version3), char(isc_tpb_write)};
@@ -121,23 +202,33 @@ std::string recordsAnswer(const std::string& counters) {
            counters + char(isc_info_end) + char(isc_info_end);
 }
 
+int64_t rowsFrom(const std::string& answer) {
+    int64_t rows = -1;
+    Text error;
+    EXPECT_EQ(dbx_rows_affected_from_info(answer.data(), answer.size(), &rows, &error.text), DBX_OK) << error.str();
+    return rows;
+}
+
 TEST(RowsAffectedFromInfo, SumsInsertUpdateAndDeleteButNotSelect) {
     const std::string answer =
         recordsAnswer(counter(isc_info_req_update_count, 2) + counter(isc_info_req_delete_count, 3) +
                       counter(isc_info_req_select_count, 50) + counter(isc_info_req_insert_count, 0x10000));
-    EXPECT_EQ(rowsAffectedFromInfo(answer.data(), answer.size()), 2 + 3 + 0x10000);
+    EXPECT_EQ(rowsFrom(answer), 2 + 3 + 0x10000);
 }
 
 TEST(RowsAffectedFromInfo, NoCountersIsZero) {
-    const std::string answer = recordsAnswer("");
-    EXPECT_EQ(rowsAffectedFromInfo(answer.data(), answer.size()), 0);
+    EXPECT_EQ(rowsFrom(recordsAnswer("")), 0);
 }
 
 class MalformedInfo : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MalformedInfo, IsAnError) {
     const std::string& answer = GetParam();
-    EXPECT_THROW(rowsAffectedFromInfo(answer.data(), answer.size()), DriverError);
+    int64_t rows = -1;
+    Text error;
+    EXPECT_EQ(dbx_rows_affected_from_info(answer.data(), answer.size(), &rows, &error.text), DBX_E_FAILED);
+    EXPECT_EQ(rows, -1) << "no count from a broken answer";
+    EXPECT_NE(error.str().find("malformed"), std::string::npos) << error.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedInfo,
