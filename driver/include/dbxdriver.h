@@ -81,12 +81,14 @@ typedef struct DbxDriverApi {
 
     DbxResult (DBX_CALL *attach)(DbxConnection *conn, const char *database,
                                  const char *user, const char *password);
-    /* A plain disconnect; an implicit transaction still open is rolled back. */
+    /* A plain disconnect; a transaction still open, implicit or explicit
+     * (start_transaction), is rolled back first. */
     DbxResult (DBX_CALL *detach)(DbxConnection *conn);
 
     /* Allocates, prepares and executes one statement. Without an explicit
      * transaction it runs in one of its own, committed once it has run
-     * (unless automatic commit is off). rows_affected may be null. */
+     * (unless automatic commit is off). rows_affected may be null.
+     * rowset_size is not used: nothing is fetched. */
     DbxResult (DBX_CALL *execute)(DbxConnection *conn, const char *sql, int32_t rowset_size,
                                   int64_t *rows_affected);
 
