@@ -1,0 +1,325 @@
+#include "e2e/e2e_fixture.h"
+
+#include <ibase.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace orv::e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kPoll = 50ms;
+
+void writeLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\r\n";
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string hwndText(Hwnd hwnd) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(hwnd));
+    return text;
+}
+
+std::string sqlLiteral(const std::optional<std::string>& text) {
+    if (!text) return "NULL";
+    std::string out = "'";
+    for (char c : *text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// --- the Firebird C API, for the lock the fixture holds ---
+
+std::string statusText(const ISC_STATUS* status) {
+    std::string text;
+    char line[1024];
+    const ISC_STATUS* cursor = status;
+    while (fb_interpret(line, sizeof line, &cursor) > 0) text += std::string(text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+void check(const ISC_STATUS* status, const std::string& what) {
+    if (status[0] == 1 && status[1] != 0) throw std::runtime_error(what + ": " + statusText(status));
+}
+
+std::string dpbText(char tag, const std::string& value) {
+    return std::string(1, tag) + static_cast<char>(value.size()) + value;
+}
+
+}  // namespace
+
+// --- ProgramFolder ---
+
+ProgramFolder::ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName)
+    : path_(dir.makeDir(folder)), exeName_(exeName) {
+    const std::string build = test::windowsBuildDir();
+    exe_ = dir.copyIn(build + "/app/Dazir_Orvandel_Zedare_Morza.exe", folder + "/" + exeName);
+    dir.copyIn(build + "/driver/dbexpint.dll", folder + "/dbexpint.dll");
+}
+
+void ProgramFolder::write(const Definitions& definitions) const {
+    const std::string connections = path_ + "/dbxconnections.ini";
+    const std::string drivers = path_ + "/dbxdrivers.ini";
+    fs::remove(connections);
+    fs::remove(drivers);
+    if (definitions.connectionsFile) {
+        std::vector<std::string> lines = {"[" + definitions.section + "]", "DriverName=Interbase",
+                                          "Database=" + definitions.database};
+        if (definitions.credentials) {
+            lines.push_back("User_Name=SYSDBA");
+            lines.push_back("Password=" + (definitions.password.empty() ? test::firebirdPassword() : definitions.password));
+        }
+        lines.insert(lines.end(), definitions.extraLines.begin(), definitions.extraLines.end());
+        writeLines(connections, lines);
+    }
+    if (definitions.driversFile) {
+        writeLines(drivers, {"[" + definitions.driverSection + "]", "LibraryName=dbexpint.dll",
+                             "GetDriverFunc=getSQLDriverINTERBASE", "VendorLib=gds32.dll"});
+    }
+}
+
+// --- ProgramRun ---
+
+namespace {
+
+test::WineOptions runOptions(const ProgramFolder& folder) {
+    static int serial = 0;
+    test::WineOptions options;
+    options.workDir = folder.path();
+    // Beside the folder, not in it: the program's folder holds only what an installation has.
+    const std::string stem =
+        (fs::path(folder.path()).parent_path() / (folder.exeName() + "." + std::to_string(++serial))).string();
+    options.stdoutPath = stem + ".out";
+    options.stderrPath = stem + ".err";
+    return options;
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(const ProgramFolder& folder)
+    : label_(folder.exe()), process_(folder.exe(), {}, runOptions(folder)) {}
+
+test::ExitStatus ProgramRun::finish() {
+    if (const std::optional<test::ExitStatus> status = process_.waitFor(kSafety)) return *status;
+    process_.kill();
+    throw std::runtime_error(label_ + " did not end within " + std::to_string(kSafety.count()) + " s; killed");
+}
+
+void ProgramRun::freeze() {
+    if (::kill(pid(), SIGSTOP) != 0) throw std::runtime_error("cannot stop " + label_);
+}
+
+void ProgramRun::thaw() {
+    if (::kill(pid(), SIGCONT) != 0) throw std::runtime_error("cannot continue " + label_);
+}
+
+// --- RowLock ---
+
+struct RowLock::Handles {
+    isc_db_handle db{};
+    isc_tr_handle tr{};
+};
+
+RowLock::RowLock(const test::FirebirdDb& db, const std::string& update) : handles_(std::make_unique<Handles>()) {
+    std::string dpb(1, isc_dpb_version1);
+    dpb += dpbText(isc_dpb_user_name, test::kFirebirdUser);
+    dpb += dpbText(isc_dpb_password, test::firebirdPassword());
+    const std::string name = db.serverConnectionString();
+    ISC_STATUS_ARRAY status{};
+    isc_attach_database(status, 0, name.c_str(), &handles_->db, static_cast<short>(dpb.size()), dpb.data());
+    check(status, "attach " + name);
+    const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+    isc_start_transaction(status, &handles_->tr, 1, &handles_->db, static_cast<unsigned short>(sizeof tpb), tpb);
+    try {
+        check(status, "start transaction");
+        isc_dsql_execute_immediate(status, &handles_->db, &handles_->tr, 0, update.c_str(), SQL_DIALECT_V6, nullptr);
+        check(status, update);
+    } catch (...) {
+        release();
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &handles_->db);
+        throw;
+    }
+}
+
+RowLock::~RowLock() {
+    release();
+    ISC_STATUS_ARRAY status{};
+    if (handles_->db) isc_detach_database(status, &handles_->db);
+}
+
+void RowLock::release() {
+    if (!handles_->tr) return;
+    ISC_STATUS_ARRAY status{};
+    isc_rollback_transaction(status, &handles_->tr);
+    check(status, "rollback");
+}
+
+// --- Leftover ---
+
+Leftover::Leftover(const test::TestDir& dir, const std::string& folder, const std::string& name) {
+    const std::string relative = "leftovers/" + folder;
+    path_ = dir.copyIn(test::winToolPath("sleeper.exe"), relative + "/" + name);
+    const std::string pidFile = dir.file(relative + "/pid");
+    test::WineOptions options;
+    options.workDir = dir.file(relative);
+    options.stdoutPath = pidFile + ".out";
+    options.stderrPath = pidFile + ".err";
+    process_ = std::make_unique<test::WineProcess>(path_, std::vector<std::string>{test::toDosPath(pidFile)}, options);
+    const std::optional<std::string> pid = test::waitForLine(pidFile, kSafety);
+    if (!pid) throw std::runtime_error(path_ + " did not start");
+    windowsPid_ = trimmed(*pid);
+}
+
+// --- E2eTest ---
+
+void E2eTest::SetUp() {
+    test::WineTest::SetUp();
+    if (IsSkipped()) return;
+    ORV_SKIP_WITHOUT_WINDOWS();
+    db_ = std::make_unique<test::FirebirdDb>();
+}
+
+void E2eTest::createModelo(const std::vector<ModelRow>& rows) {
+    db_->execute("CREATE TABLE MODELO (EQUIP VARCHAR(40), CODIGO INTEGER, OBS VARCHAR(40))");
+    for (const ModelRow& row : rows) {
+        db_->execute("INSERT INTO MODELO (EQUIP, CODIGO, OBS) VALUES (" + sqlLiteral(row.equip) + ", " +
+                     std::to_string(row.codigo) + ", " + sqlLiteral(row.obs) + ")");
+    }
+}
+
+std::vector<Row> E2eTest::modelo() {
+    return db_->rows("SELECT EQUIP, CODIGO, OBS FROM MODELO ORDER BY EQUIP, CODIGO, OBS");
+}
+
+std::vector<Row> E2eTest::rowsOf(const std::vector<ModelRow>& rows) {
+    std::vector<Row> out;
+    for (const ModelRow& row : rows)
+        out.push_back({row.equip, std::to_string(row.codigo), row.obs.value_or(test::FirebirdDb::kNull)});
+    // The order of modelo(): EQUIP, CODIGO, then OBS with NULL first (as Firebird sorts it).
+    std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) {
+        if (a[0] != b[0]) return a[0] < b[0];
+        if (a[1] != b[1]) return std::stol(a[1]) < std::stol(b[1]);
+        const bool aNull = a[2] == test::FirebirdDb::kNull;
+        const bool bNull = b[2] == test::FirebirdDb::kNull;
+        if (aNull != bNull) return aNull;
+        return a[2] < b[2];
+    });
+    return out;
+}
+
+std::string E2eTest::databaseName() const {
+    return "127.0.0.1:" + test::toDosPath(db_->path());
+}
+
+ProgramFolder E2eTest::install(const Definitions& definitions, const std::string& folder, const std::string& exeName) {
+    ProgramFolder program(dir_, folder, exeName);
+    Definitions written = definitions;
+    if (written.database.empty()) written.database = databaseName();
+    program.write(written);
+    return program;
+}
+
+Window E2eTest::mainWindow(const ProgramFolder& folder) {
+    test::WindowQuery query;
+    query.className = kFormClass;
+    query.exe = folder.exeName();
+    const std::optional<Window> window = robot_.waitForWindow(query, kSafety);
+    if (!window) throw std::runtime_error("the program's window did not show");
+    return *window;
+}
+
+MessageBoxInfo E2eTest::messageBox(const ProgramFolder& folder, const std::string& caption) {
+    test::WindowQuery query;
+    query.className = "#32770";
+    query.caption = caption;
+    query.exe = folder.exeName();
+    const std::optional<Window> window = robot_.waitForWindow(query, kSafety);
+    if (!window) throw std::runtime_error("no message box captioned \"" + caption + "\" showed");
+    return robot_.messageBox(window->hwnd);
+}
+
+void E2eTest::pressOk(const MessageBoxInfo& box) {
+    robot_.clickButton(box.window.hwnd, "OK");
+}
+
+Window E2eTest::readWhileBusy(Hwnd hwnd) {
+    const test::Robot::Result result = robot_.run({"dump", "--hwnd", hwndText(hwnd), "--timeout", "500"});
+    std::vector<Window> roots = test::parseWindows(result.out);
+    if (roots.size() != 1) throw std::runtime_error("the robot read nothing of the window: " + result.err);
+    return roots.front();
+}
+
+void E2eTest::waitUntilWaiting(const std::string& sql) {
+    const auto deadline = std::chrono::steady_clock::now() + kSafety;
+    for (;;) {
+        std::string seen;
+        for (const Row& row : db_->rows("SELECT MON$SQL_TEXT, MON$STATE FROM MON$STATEMENTS "
+                                        "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION")) {
+            // The statement component hands its text over with a line end after each line.
+            if (trimmed(row.at(0)) == sql && row.at(1) == "1") return;
+            seen += "\n  [" + row.at(1) + "] " + row.at(0);
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("no attachment came to wait on \"" + sql + "\"; statements seen:" + seen);
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+std::vector<Window> E2eTest::windowsOf(unsigned long windowsPid) {
+    test::WindowQuery query;
+    query.pid = windowsPid;
+    return robot_.list(query);
+}
+
+void E2eTest::logAttachments() {
+    db_->execute({"CREATE TABLE ATTACH_LOG (CLIENT_PID VARCHAR(20))",
+                  "CREATE TRIGGER ATTACH_LOG_CONNECT ON CONNECT AS BEGIN "
+                  "INSERT INTO ATTACH_LOG (CLIENT_PID) VALUES (RDB$GET_CONTEXT('SYSTEM', 'CLIENT_PID')); END"});
+}
+
+std::vector<std::string> E2eTest::attachedProcessIds() {
+    std::vector<std::string> pids;
+    for (const Row& row : db_->rows("SELECT CLIENT_PID FROM ATTACH_LOG")) pids.push_back(row.at(0));
+    return pids;
+}
+
+std::vector<std::string> E2eTest::states(const std::vector<Leftover*>& leftovers) {
+    std::vector<std::string> pids;
+    for (const Leftover* leftover : leftovers) pids.push_back(leftover->windowsPid());
+    const test::WineRun run = test::runWine(dir_, test::winToolPath("proc_state.exe"), pids);
+    if (!run.finished || !run.status.exited || run.status.code != 0)
+        throw std::runtime_error("proc_state failed: " + run.err);
+    std::istringstream lines(run.out);
+    std::vector<std::string> found;
+    std::string pid, state;
+    while (lines >> pid >> state) {
+        if (found.size() >= pids.size() || pid != pids[found.size()])
+            throw std::runtime_error("proc_state answered out of turn: " + run.out);
+        found.push_back(state);
+    }
+    if (found.size() != pids.size()) throw std::runtime_error("proc_state answered too little: " + run.out);
+    return found;
+}
+
+bool centredOn(const test::Rect& rect, int screenWidth, int screenHeight) {
+    return rect.x == (screenWidth - rect.width) / 2 && rect.y == (screenHeight - rect.height) / 2;
+}
+
+}  // namespace orv::e2e

@@ -1,0 +1,229 @@
+// The registration run of the whole program: its outcome in MODELO, its exit
+// code, and the report it shows (texts, icon, progress), on success, on a
+// failing statement, and when the window is closed before or during the run.
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_fixture.h"
+
+namespace orv::e2e {
+namespace {
+
+using test::describe;
+
+// Rows of other models, and rows of the three names with other codes and twice over.
+const std::vector<ModelRow> kMixedRows = {
+    {"REP MORZA", 1, "antigo"},      {"REP MORZA", 2, "antigo"},      {"REP MORZA", 7, std::nullopt},
+    {"MORZA 584", 15, "trocado"},    {"MORZA KIRO", 9, "trocado"},    {"MORZA KIRO", 15, std::nullopt},
+    {"MORZA KIRO", 15, "de novo"},   {"OUTRO 100", 2, "outro"},       {"MORZA 5840", 9, "parecido"},
+    {"rep morza", 2, "minusculas"},  {"XMORZA 584", 9, "parecido"},
+};
+
+const std::vector<ModelRow> kOthers = {
+    {"OUTRO 100", 2, "outro"},
+    {"MORZA 5840", 9, "parecido"},
+    {"rep morza", 2, "minusculas"},
+    {"XMORZA 584", 9, "parecido"},
+};
+
+std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others) {
+    others.push_back({"REP MORZA", 2, std::nullopt});
+    others.push_back({"MORZA 584", 9, std::nullopt});
+    others.push_back({"MORZA KIRO", 15, std::nullopt});
+    return others;
+}
+
+bool endedWith(const test::ExitStatus& status, int code) {
+    return status.exited && status.code == code;
+}
+
+// The memo's text after the run appended an empty line and `line`.
+std::string memoAfter(const std::string& line) {
+    return "\r\n" + line + "\r\n";
+}
+
+// Label1, Memo1 and ProgressBar1 while the run's closing box is up.
+void expectReport(const Window& form, const std::string& text, long position) {
+    const Window* label = form.find("Static");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, text);
+    const Window* memo = form.find("Edit");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->text, memoAfter(text));
+    const Window* progress = form.find("msctls_progress32");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->visible);
+    ASSERT_TRUE(progress->progress.has_value());
+    EXPECT_EQ(progress->progress->minimum, 0);
+    EXPECT_EQ(progress->progress->maximum, 3);
+    EXPECT_EQ(progress->progress->position, position);
+}
+
+using RegistrationRunTest = E2eTest;
+
+TEST_F(RegistrationRunTest, ReplacesTheThreeModelsAndReportsSuccess) {
+    createModelo(kMixedRows);
+    const std::vector<Row> expected = rowsOf(registeredBeside(kOthers));
+    const ProgramFolder folder = install();
+
+    ProgramRun run(folder);
+    const Window form = mainWindow(folder);
+    robot_.screenshot("window");
+    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    robot_.screenshot("box");
+
+    EXPECT_EQ(box.text, kDoneBox);
+    EXPECT_EQ(box.icon, "information");
+    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(box.window.owner, form.hwnd) << "the box belongs to the update window";
+    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    // Committed before the box is shown.
+    EXPECT_EQ(modelo(), expected);
+
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    EXPECT_EQ(modelo(), expected);
+}
+
+TEST_F(RegistrationRunTest, SecondRunLeavesTheTableAsOneRunDoes) {
+    createModelo(kMixedRows);
+    const std::vector<Row> expected = rowsOf(registeredBeside(kOthers));
+    const ProgramFolder folder = install();
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("run " + std::to_string(round));
+        ProgramRun run(folder);
+        const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+        EXPECT_EQ(box.text, kDoneBox);
+        pressOk(box);
+        const test::ExitStatus status = run.finish();
+        EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+        EXPECT_EQ(modelo(), expected);
+    }
+}
+
+TEST_F(RegistrationRunTest, EmptyTableGetsTheThreeModels) {
+    createModelo({});
+    const ProgramFolder folder = install();
+
+    ProgramRun run(folder);
+    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    EXPECT_EQ(box.text, kDoneBox);
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside({})));
+}
+
+// A close request that reaches the window while the run waits on a row lock
+// is handled at the run's next event pump: the run still goes to its end.
+TEST_F(RegistrationRunTest, CloseRequestDuringTheRunDoesNotStopIt) {
+    createModelo(kMixedRows);
+    const std::vector<Row> expected = rowsOf(registeredBeside(kOthers));
+    const ProgramFolder folder = install();
+
+    RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
+    ProgramRun run(folder);
+    const Window form = mainWindow(folder);
+    waitUntilWaiting(kFirstStatement);
+    robot_.close(form.hwnd);
+    lock.release();
+
+    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    EXPECT_EQ(box.text, kDoneBox);
+    EXPECT_EQ(box.icon, "information");
+    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    EXPECT_EQ(modelo(), expected);
+}
+
+// Closed before the timer's tick: no statement at all. The program is frozen
+// the moment its window shows, so that the close request is queued ahead of
+// the tick whatever the machine's speed; the row lock would turn a run that
+// started anyway into a hang instead of a pass.
+TEST_F(RegistrationRunTest, WindowClosedBeforeTheRunEndsWithoutStatements) {
+    createModelo(kMixedRows);
+    const std::vector<Row> before = modelo();
+    const ProgramFolder folder = install();
+
+    RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
+    ProgramRun run(folder);
+    const Window form = mainWindow(folder);
+    run.freeze();
+    const Window frozen = readWhileBusy(form.hwnd);
+    const Window* label = frozen.find("Static");
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->text, "") << "the run had begun before the window could be frozen";
+    robot_.close(form.hwnd);
+    run.thaw();
+
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 1)) << describe(status);
+    lock.release();
+    EXPECT_EQ(modelo(), before);
+}
+
+struct FailureCase {
+    const char* label;
+    std::vector<std::string> setup;  // run after MODELO (if any) exists
+    bool table;                      // whether MODELO exists
+    long progress;                   // where the progress bar stops
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
+const FailureCase kFailures[] = {
+    {"MissingTable", {"CREATE TABLE EQUIPAMENTO (NOME VARCHAR(40))", "INSERT INTO EQUIPAMENTO VALUES ('REP MORZA')"},
+     false, 0},
+    {"FirstDeleteRefused",
+     {"CREATE EXCEPTION E2E_REFUSED 'refused'",
+      "CREATE TRIGGER MODELO_NO_DELETE FOR MODELO BEFORE DELETE AS BEGIN "
+      "IF (OLD.EQUIP = 'REP MORZA') THEN EXCEPTION E2E_REFUSED; END"},
+     true, 0},
+    {"SecondInsertViolatesCheck", {"ALTER TABLE MODELO ADD CONSTRAINT MODELO_NOT_NINE CHECK (CODIGO <> 9)"}, true, 1},
+    {"LastInsertRefused",
+     {"CREATE EXCEPTION E2E_REFUSED 'refused'",
+      "CREATE TRIGGER MODELO_NO_KIRO FOR MODELO BEFORE INSERT AS BEGIN "
+      "IF (NEW.EQUIP = 'MORZA KIRO') THEN EXCEPTION E2E_REFUSED; END"},
+     true, 2},
+};
+
+class FailedRunTest : public E2eTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedRunTest, RollsEverythingBackAndReportsTheFailure) {
+    const FailureCase& c = GetParam();
+    // No row with code 9 beforehand: the check constraint must hold for them.
+    const std::vector<ModelRow> rows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"},
+                                        {"MORZA KIRO", 2, "trocado"}, {"OUTRO 100", 2, "outro"}};
+    if (c.table) createModelo(rows);
+    for (const std::string& sql : c.setup) db_->execute(sql);
+    const std::string snapshot = c.table ? "SELECT EQUIP, CODIGO, OBS FROM MODELO ORDER BY EQUIP, CODIGO"
+                                         : "SELECT NOME FROM EQUIPAMENTO";
+    const std::vector<Row> before = db_->rows(snapshot);
+    const ProgramFolder folder = install();
+
+    ProgramRun run(folder);
+    const Window form = mainWindow(folder);
+    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    robot_.screenshot("box");
+    EXPECT_EQ(box.text, kFailedBox);
+    EXPECT_EQ(box.icon, "error");
+    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(box.window.owner, form.hwnd);
+    expectReport(robot_.dump(form.hwnd), kFailed, c.progress);
+    pressOk(box);
+
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 1)) << describe(status);
+    EXPECT_EQ(db_->rows(snapshot), before);
+    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MODELO'"),
+              c.table ? "1" : "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, FailedRunTest, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.label); });
+
+}  // namespace
+}  // namespace orv::e2e

@@ -1,0 +1,30 @@
+// The program's own texts, as Windows-1252 bytes.
+#pragma once
+
+namespace orv::e2e {
+
+inline constexpr const char kExeName[] = "Dazir_Orvandel_Zedare_Morza.exe";
+inline constexpr const char kLeftoverName[] = "Dazir_Orvandel_Zedare_Morza.tmp";
+inline constexpr const char kGuardName[] = "OneCopyMutex";
+
+inline constexpr const char kFormClass[] = "TForm1";
+inline constexpr const char kFormCaption[] = "Dazir Orvandel - Zedare Morza";
+inline constexpr const char kApplicationClass[] = "TApplication";
+inline constexpr const char kTitle[] = "Atualiza Dazir Orvandel";
+// What the title holds before the program sets it, for the exe's file name.
+inline constexpr const char kDefaultTitle[] = "Dazir_orvandel_zedare_morza";
+inline constexpr const char kBoxCaption[] = "Dazir Orvandel";
+
+inline constexpr const char kHeading[] = "Instalando Zedare Morza, aguarde...";
+inline constexpr const char kRunning[] = "Atualizando, aguarde...";
+inline constexpr const char kDone[] = "Atualiza\xE7\xE3o conclu\xED" "da com \xEAxito !!!";
+inline constexpr const char kDoneBox[] = "Atualiza\xE7\xE3o Conclu\xED" "da com \xEAxito    ";
+inline constexpr const char kFailed[] = "Atualiza\xE7\xE3o N\xC3O conclu\xED" "da !!!";
+inline constexpr const char kFailedBox[] = "ERRO - Atualiza\xE7\xE3o N\xC3O conclu\xED" "da !";
+inline constexpr const char kAlreadyRunning[] = "   ***ATEN\xC7\xC3O***   Dazir Orvandel j\xE1 est\xE1 em Execu\xE7\xE3o !!!";
+inline constexpr const char kDatabaseNotFound[] = "       ERRO - Banco de Dados N\xC3O LOCALIZADO !   ";
+
+// The rows the run registers, and its first statement (the one a row lock holds up).
+inline constexpr const char kFirstStatement[] = "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'";
+
+}  // namespace orv::e2e
