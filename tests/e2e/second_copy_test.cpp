@@ -1,0 +1,124 @@
+// One copy at a time: while any process holds "OneCopyMutex" (a stand-in
+// holder, or a real first copy of the program) a start shows the notice and
+// ends without touching the database; once the holder is gone, even killed,
+// the next start runs normally.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "e2e/e2e_fixture.h"
+
+namespace orv::e2e {
+namespace {
+
+using test::describe;
+
+const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA KIRO", 9, "trocado"}, {"OUTRO 100", 2, "outro"}};
+
+bool contains(const std::vector<std::string>& all, const std::string& one) {
+    return std::find(all.begin(), all.end(), one) != all.end();
+}
+
+class SecondCopyTest : public E2eTest {
+protected:
+    // Starts a copy while the guard is taken and checks that it only shows the
+    // notice; it is ended (OK pressed) and its exit code checked.
+    void expectRefused(const ProgramFolder& folder) {
+        const std::vector<Row> before = modelo();
+        ProgramRun second(folder);
+        const MessageBoxInfo notice = messageBox(folder, kDefaultTitle);
+        robot_.screenshot("notice");
+        EXPECT_EQ(notice.text, kAlreadyRunning);
+        EXPECT_EQ(notice.icon, "none");
+        EXPECT_EQ(notice.buttons, std::vector<std::string>{"OK"});
+        for (const Window& window : windowsOf(notice.window.pid))
+            EXPECT_NE(window.className, kFormClass) << "the refused copy builds no window";
+        // While its notice is up it has no attachment, and it never had one.
+        EXPECT_FALSE(contains(attachedProcessIds(), std::to_string(second.pid())));
+
+        pressOk(notice);
+        const test::ExitStatus status = second.finish();
+        EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+        EXPECT_FALSE(contains(attachedProcessIds(), std::to_string(second.pid())));
+        EXPECT_EQ(modelo(), before);
+    }
+
+    // A start that runs to its end and registers the models.
+    void expectRegistered(const ProgramFolder& folder) {
+        ProgramRun run(folder);
+        const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+        EXPECT_EQ(box.text, kDoneBox);
+        pressOk(box);
+        const test::ExitStatus status = run.finish();
+        EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+        EXPECT_TRUE(contains(attachedProcessIds(), std::to_string(run.pid())))
+            << "a run that registers is attached: the log sees the program's process";
+        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
+        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO'"), "1");
+    }
+};
+
+enum class HolderEnd { Releases, Killed };
+
+void PrintTo(HolderEnd end, std::ostream* out) { *out << (end == HolderEnd::Releases ? "releases" : "killed"); }
+
+class GuardHolderTest : public SecondCopyTest, public ::testing::WithParamInterface<HolderEnd> {};
+
+TEST_P(GuardHolderTest, RefusedWhileHeldAndRunsOnceTheHolderIsGone) {
+    createModelo(kRows);
+    logAttachments();
+    const ProgramFolder folder = install();
+
+    test::WineOptions options;
+    options.stdinPipe = true;
+    options.stdoutPath = dir_.file("holder.out");
+    options.stderrPath = dir_.file("holder.err");
+    test::WineProcess holder(test::winToolPath("mutex_holder.exe"), {kGuardName}, options);
+    ASSERT_EQ(test::waitForLine(options.stdoutPath, kSafety).value_or("(nothing)"), "held\n");
+
+    expectRefused(folder);
+
+    if (GetParam() == HolderEnd::Releases) {
+        holder.closeStdin();
+        const std::optional<test::ExitStatus> ended = holder.waitFor(kSafety);
+        ASSERT_TRUE(ended.has_value());
+        EXPECT_TRUE(ended->exited && ended->code == 0) << describe(*ended);
+    } else {
+        holder.kill();  // the guard is left abandoned
+    }
+    expectRegistered(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(HolderEnds, GuardHolderTest, ::testing::Values(HolderEnd::Releases, HolderEnd::Killed),
+                         [](const ::testing::TestParamInfo<HolderEnd>& p) {
+                             return std::string(p.param == HolderEnd::Releases ? "Released" : "Killed");
+                         });
+
+// A first copy waiting on a row lock in its run holds the guard.
+TEST_F(SecondCopyTest, RunningFirstCopyRefusesASecondAndGoesOn) {
+    createModelo(kRows);
+    logAttachments();
+    const ProgramFolder folder = install();
+
+    RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
+    ProgramRun first(folder);
+    const Window form = mainWindow(folder);
+    waitUntilWaiting(kFirstStatement);
+    ASSERT_TRUE(contains(attachedProcessIds(), std::to_string(first.pid())))
+        << "the log must see the first copy's attachment for the second's absence to mean anything";
+
+    expectRefused(folder);
+    EXPECT_TRUE(first.running());
+
+    lock.release();
+    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    EXPECT_EQ(box.text, kDoneBox);
+    EXPECT_EQ(box.window.owner, form.hwnd);
+    pressOk(box);
+    const test::ExitStatus status = first.finish();
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
+}
+
+}  // namespace
+}  // namespace orv::e2e
