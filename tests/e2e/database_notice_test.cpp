@@ -1,0 +1,96 @@
+// The database notice: every way the connection can fail to open gives the
+// same notice, then the program ends before any statement; a definition
+// section named in other letter case is found all the same.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "e2e/e2e_fixture.h"
+
+namespace orv::e2e {
+namespace {
+
+using test::describe;
+
+const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"}, {"OUTRO 100", 2, "outro"}};
+
+struct NoticeCase {
+    const char* label;
+    std::function<void(Definitions&, const test::TestDir&)> change;
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.label; }
+
+const NoticeCase kCases[] = {
+    {"NoDefinitionsFile", [](Definitions& d, const test::TestDir&) { d.connectionsFile = false; }},
+    {"SectionOfAnotherName", [](Definitions& d, const test::TestDir&) { d.section = "OrvandelConnection2"; }},
+    {"DatabaseFileMissing",
+     [](Definitions& d, const test::TestDir& dir) { d.database = "127.0.0.1:" + test::toDosPath(dir.file("nowhere.fdb")); }},
+    {"SQLDialectNotWholeNumber", [](Definitions& d, const test::TestDir&) { d.extraLines = {"SQLDialect=3a"}; }},
+    {"BlobSizeNotWholeNumber", [](Definitions& d, const test::TestDir&) { d.extraLines = {"BlobSize=-1x"}; }},
+    {"NoDriverSection", [](Definitions& d, const test::TestDir&) { d.driverSection = "Firebird"; }},
+    {"NoDriverRegistryFile", [](Definitions& d, const test::TestDir&) { d.driversFile = false; }},
+    {"PasswordRefused", [](Definitions& d, const test::TestDir&) { d.password = "not-" + test::firebirdPassword(); }},
+    // No log-in prompt stands in for the missing lines: the attachment is refused.
+    {"NoUserNameOrPassword", [](Definitions& d, const test::TestDir&) { d.credentials = false; }},
+};
+
+class DatabaseNoticeTest : public E2eTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(DatabaseNoticeTest, ShowsTheNoticeAndEndsBeforeAnyStatement) {
+    createModelo(kRows);
+    const std::vector<Row> before = modelo();
+    Definitions definitions;
+    definitions.database = databaseName();
+    GetParam().change(definitions, dir_);
+    const ProgramFolder folder = install(definitions);
+
+    ProgramRun run(folder);
+    const MessageBoxInfo notice = messageBox(folder, kTitle);
+    robot_.screenshot("notice");
+    EXPECT_EQ(notice.text, kDatabaseNotFound);
+    EXPECT_EQ(notice.icon, "none");
+    EXPECT_EQ(notice.buttons, std::vector<std::string>{"OK"});
+    const test::Screen screen = robot_.screen();
+    EXPECT_TRUE(centredOn(notice.window.rect, screen.width, screen.height));
+    // Nothing else shows meanwhile: no log-in prompt, and the update window is
+    // built only once the notice is dismissed.
+    for (const Window& window : windowsOf(notice.window.pid)) {
+        if (window.hwnd == notice.window.hwnd) continue;
+        EXPECT_EQ(window.className, kApplicationClass) << "unexpected window \"" << window.text << "\"";
+    }
+
+    pressOk(notice);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    EXPECT_EQ(modelo(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenFailures, DatabaseNoticeTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<NoticeCase>& p) { return std::string(p.param.label); });
+
+class DefinitionSectionTest : public E2eTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DefinitionSectionTest, IsFoundWhateverItsLetterCase) {
+    createModelo(kRows);
+    Definitions definitions;
+    definitions.section = GetParam();
+    const ProgramFolder folder = install(definitions);
+
+    ProgramRun run(folder);
+    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    EXPECT_EQ(box.text, kDoneBox);
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+    EXPECT_EQ(modelo(), rowsOf({{"MORZA 584", 9, std::nullopt},
+                                {"MORZA KIRO", 15, std::nullopt},
+                                {"OUTRO 100", 2, "outro"},
+                                {"REP MORZA", 2, std::nullopt}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, DefinitionSectionTest, ::testing::Values("ORVANDELCONNECTION", "orvandelconnection"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
+
+}  // namespace
+}  // namespace orv::e2e
