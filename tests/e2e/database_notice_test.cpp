@@ -46,7 +46,7 @@ TEST_P(DatabaseNoticeTest, ShowsTheNoticeAndEndsBeforeAnyStatement) {
     const ProgramFolder folder = install(definitions);
 
     ProgramRun run(folder);
-    const MessageBoxInfo notice = messageBox(folder, kTitle);
+    const MessageBoxInfo notice = messageBox(run, kTitle);
     robot_.screenshot("notice");
     EXPECT_EQ(notice.text, kDatabaseNotFound);
     EXPECT_EQ(notice.icon, "none");
@@ -78,7 +78,7 @@ TEST_P(DefinitionSectionTest, IsFoundWhateverItsLetterCase) {
     const ProgramFolder folder = install(definitions);
 
     ProgramRun run(folder);
-    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
     EXPECT_EQ(box.text, kDoneBox);
     pressOk(box);
     const test::ExitStatus status = run.finish();

@@ -113,7 +113,12 @@ test::WineOptions runOptions(const ProgramFolder& folder) {
 }  // namespace
 
 ProgramRun::ProgramRun(const ProgramFolder& folder)
-    : label_(folder.exe()), process_(folder.exe(), {}, runOptions(folder)) {}
+    : label_(folder.exe()), exeName_(folder.exeName()), process_(folder.exe(), {}, runOptions(folder)) {}
+
+std::string ProgramRun::endText() {
+    const std::optional<test::ExitStatus> status = process_.waitFor(0ms);
+    return status ? test::describe(*status) : std::string("still running");
+}
 
 test::ExitStatus ProgramRun::finish() {
     if (const std::optional<test::ExitStatus> status = process_.waitFor(kSafety)) return *status;
@@ -236,23 +241,28 @@ ProgramFolder E2eTest::install(const Definitions& definitions, const std::string
     return program;
 }
 
-Window E2eTest::mainWindow(const ProgramFolder& folder) {
-    test::WindowQuery query;
-    query.className = kFormClass;
-    query.exe = folder.exeName();
-    const std::optional<Window> window = robot_.waitForWindow(query, kSafety);
-    if (!window) throw std::runtime_error("the program's window did not show");
-    return *window;
+Window E2eTest::waitForWindow(ProgramRun& run, test::WindowQuery query, const std::string& what) {
+    query.exe = run.exeName();
+    const auto deadline = std::chrono::steady_clock::now() + kSafety;
+    for (;;) {
+        if (const std::optional<Window> window = robot_.waitForWindow(query, 1000ms)) return *window;
+        if (!run.running()) throw std::runtime_error(what + " did not show: the program ended first, " + run.endText());
+        if (std::chrono::steady_clock::now() >= deadline) throw std::runtime_error(what + " did not show");
+    }
 }
 
-MessageBoxInfo E2eTest::messageBox(const ProgramFolder& folder, const std::string& caption) {
+Window E2eTest::mainWindow(ProgramRun& run) {
+    test::WindowQuery query;
+    query.className = kFormClass;
+    return waitForWindow(run, query, "the update window");
+}
+
+MessageBoxInfo E2eTest::messageBox(ProgramRun& run, const std::string& caption) {
     test::WindowQuery query;
     query.className = "#32770";
     query.caption = caption;
-    query.exe = folder.exeName();
-    const std::optional<Window> window = robot_.waitForWindow(query, kSafety);
-    if (!window) throw std::runtime_error("no message box captioned \"" + caption + "\" showed");
-    return robot_.messageBox(window->hwnd);
+    const Window box = waitForWindow(run, query, "a message box captioned \"" + caption + "\"");
+    return robot_.messageBox(box.hwnd);
 }
 
 void E2eTest::pressOk(const MessageBoxInfo& box) {

@@ -64,7 +64,10 @@ public:
     explicit ProgramRun(const ProgramFolder& folder);
 
     pid_t pid() const { return process_.pid(); }
+    const std::string& exeName() const { return exeName_; }
     bool running() { return process_.running(); }
+    // How it ended, for messages ("still running" while it runs).
+    std::string endText();
     // Waits for the end; throws (after killing it) when it does not come.
     test::ExitStatus finish();
     // Freezes and thaws the whole process (its windows stay, nothing runs).
@@ -73,6 +76,7 @@ public:
 
 private:
     std::string label_;
+    std::string exeName_;
     test::WineProcess process_;
 };
 
@@ -129,10 +133,13 @@ protected:
     // The DOS path by which the program's definitions name the test's database.
     std::string databaseName() const;
 
-    // The program's main window once shown.
-    Window mainWindow(const ProgramFolder& folder);
-    // A message box of the program's with that caption, once shown.
-    MessageBoxInfo messageBox(const ProgramFolder& folder, const std::string& caption);
+    // The run's main window once shown.
+    Window mainWindow(ProgramRun& run);
+    // A message box of the run's program with that caption, once shown.
+    MessageBoxInfo messageBox(ProgramRun& run, const std::string& caption);
+    // A top-level window of the run's program; throws once the program has
+    // ended without showing it.
+    Window waitForWindow(ProgramRun& run, test::WindowQuery query, const std::string& what);
     void pressOk(const MessageBoxInfo& box);
     // What can be read of a window whose thread is busy: the robot stops at the
     // first control that needs the thread to answer (the memo); everything

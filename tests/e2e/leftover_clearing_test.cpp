@@ -67,7 +67,7 @@ TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
     ProgramRun run(folder);
     if (scenario.start == Start::DatabaseFails) {
         // The data module comes before the window: nothing is cleared yet.
-        const MessageBoxInfo notice = messageBox(folder, kTitle);
+        const MessageBoxInfo notice = messageBox(run, kTitle);
         EXPECT_EQ(notice.text, kDatabaseNotFound);
         EXPECT_EQ(states(all), alive);
         pressOk(notice);
@@ -75,9 +75,9 @@ TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
         EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
         EXPECT_EQ(states(all), cleared);
     } else {
-        mainWindow(folder);
+        mainWindow(run);
         EXPECT_EQ(states(all), cleared) << "cleared before the window shows";
-        const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+        const MessageBoxInfo box = messageBox(run, kBoxCaption);
         EXPECT_EQ(box.text, kDoneBox);
         pressOk(box);
         const test::ExitStatus status = run.finish();

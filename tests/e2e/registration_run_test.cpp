@@ -66,9 +66,9 @@ TEST_F(RegistrationRunTest, ReplacesTheThreeModelsAndReportsSuccess) {
     const ProgramFolder folder = install();
 
     ProgramRun run(folder);
-    const Window form = mainWindow(folder);
+    const Window form = mainWindow(run);
     robot_.screenshot("window");
-    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
     robot_.screenshot("box");
 
     EXPECT_EQ(box.text, kDoneBox);
@@ -93,7 +93,7 @@ TEST_F(RegistrationRunTest, SecondRunLeavesTheTableAsOneRunDoes) {
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("run " + std::to_string(round));
         ProgramRun run(folder);
-        const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+        const MessageBoxInfo box = messageBox(run, kBoxCaption);
         EXPECT_EQ(box.text, kDoneBox);
         pressOk(box);
         const test::ExitStatus status = run.finish();
@@ -107,7 +107,7 @@ TEST_F(RegistrationRunTest, EmptyTableGetsTheThreeModels) {
     const ProgramFolder folder = install();
 
     ProgramRun run(folder);
-    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
     EXPECT_EQ(box.text, kDoneBox);
     pressOk(box);
     const test::ExitStatus status = run.finish();
@@ -124,12 +124,12 @@ TEST_F(RegistrationRunTest, CloseRequestDuringTheRunDoesNotStopIt) {
 
     RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
     ProgramRun run(folder);
-    const Window form = mainWindow(folder);
+    const Window form = mainWindow(run);
     waitUntilWaiting(kFirstStatement);
     robot_.close(form.hwnd);
     lock.release();
 
-    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
     EXPECT_EQ(box.text, kDoneBox);
     EXPECT_EQ(box.icon, "information");
     expectReport(robot_.dump(form.hwnd), kDone, 3);
@@ -150,7 +150,7 @@ TEST_F(RegistrationRunTest, WindowClosedBeforeTheRunEndsWithoutStatements) {
 
     RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
     ProgramRun run(folder);
-    const Window form = mainWindow(folder);
+    const Window form = mainWindow(run);
     run.freeze();
     const Window frozen = readWhileBusy(form.hwnd);
     const Window* label = frozen.find("Static");
@@ -205,8 +205,8 @@ TEST_P(FailedRunTest, RollsEverythingBackAndReportsTheFailure) {
     const ProgramFolder folder = install();
 
     ProgramRun run(folder);
-    const Window form = mainWindow(folder);
-    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    const Window form = mainWindow(run);
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
     robot_.screenshot("box");
     EXPECT_EQ(box.text, kFailedBox);
     EXPECT_EQ(box.icon, "error");

@@ -26,7 +26,7 @@ protected:
     void expectRefused(const ProgramFolder& folder) {
         const std::vector<Row> before = modelo();
         ProgramRun second(folder);
-        const MessageBoxInfo notice = messageBox(folder, kDefaultTitle);
+        const MessageBoxInfo notice = messageBox(second, kDefaultTitle);
         robot_.screenshot("notice");
         EXPECT_EQ(notice.text, kAlreadyRunning);
         EXPECT_EQ(notice.icon, "none");
@@ -46,7 +46,7 @@ protected:
     // A start that runs to its end and registers the models.
     void expectRegistered(const ProgramFolder& folder) {
         ProgramRun run(folder);
-        const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+        const MessageBoxInfo box = messageBox(run, kBoxCaption);
         EXPECT_EQ(box.text, kDoneBox);
         pressOk(box);
         const test::ExitStatus status = run.finish();
@@ -102,7 +102,7 @@ TEST_F(SecondCopyTest, RunningFirstCopyRefusesASecondAndGoesOn) {
 
     RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
     ProgramRun first(folder);
-    const Window form = mainWindow(folder);
+    const Window form = mainWindow(first);
     waitUntilWaiting(kFirstStatement);
     ASSERT_TRUE(contains(attachedProcessIds(), std::to_string(first.pid())))
         << "the log must see the first copy's attachment for the second's absence to mean anything";
@@ -111,7 +111,7 @@ TEST_F(SecondCopyTest, RunningFirstCopyRefusesASecondAndGoesOn) {
     EXPECT_TRUE(first.running());
 
     lock.release();
-    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    const MessageBoxInfo box = messageBox(first, kBoxCaption);
     EXPECT_EQ(box.text, kDoneBox);
     EXPECT_EQ(box.window.owner, form.hwnd);
     pressOk(box);

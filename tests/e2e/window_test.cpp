@@ -38,7 +38,7 @@ TEST_F(UpdateWindowTest, ShowsItsLayoutWhileTheRunWaitsAndAfterIt) {
 
     RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
     ProgramRun run(folder);
-    const Window shown = mainWindow(folder);
+    const Window shown = mainWindow(run);
     waitUntilWaiting(kFirstStatement);
     robot_.screenshot("waiting");
 
@@ -89,7 +89,7 @@ TEST_F(UpdateWindowTest, ShowsItsLayoutWhileTheRunWaitsAndAfterIt) {
     EXPECT_EQ(modelo(), before) << "nothing is changed while the first statement waits";
 
     lock.release();
-    const MessageBoxInfo box = messageBox(folder, kBoxCaption);
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
     const Window done = robot_.dump(shown.hwnd);
     expectRect(done.find("Button"), 14, 8, 355, 40);
     const Window* memo = done.find("Edit");
