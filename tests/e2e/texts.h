@@ -24,7 +24,7 @@ inline constexpr const char kFailedBox[] = "ERRO - Atualiza\xE7\xE3o N\xC3O conc
 inline constexpr const char kAlreadyRunning[] = "   ***ATEN\xC7\xC3O***   Dazir Orvandel j\xE1 est\xE1 em Execu\xE7\xE3o !!!";
 inline constexpr const char kDatabaseNotFound[] = "       ERRO - Banco de Dados N\xC3O LOCALIZADO !   ";
 
-// The rows the run registers, and its first statement (the one a row lock holds up).
+// The run's first statement, the one a row lock on a 'REP MORZA' row holds up.
 inline constexpr const char kFirstStatement[] = "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'";
 
 }  // namespace orv::e2e

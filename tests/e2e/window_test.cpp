@@ -42,7 +42,10 @@ TEST_F(UpdateWindowTest, ShowsItsLayoutWhileTheRunWaitsAndAfterIt) {
     waitUntilWaiting(kFirstStatement);
     robot_.screenshot("waiting");
 
-    // While the first statement waits, only what the system keeps can be read.
+    // While the first statement waits, only what the system keeps can be read:
+    // the memo's text and the bar's position need the program's thread to
+    // answer. The bar at 0 of 3 is seen when the first statement fails
+    // (registration_run_test.cpp).
     const Window form = readWhileBusy(shown.hwnd);
     EXPECT_EQ(form.className, kFormClass);
     EXPECT_EQ(form.text, kFormCaption);
