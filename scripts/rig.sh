@@ -169,24 +169,29 @@ start_xvfb() {
 
 # --- Wine --------------------------------------------------------------------
 
+# A persistent server keeps later wine runs fast; sets wineserver_pid.
+start_wineserver() {
+  local i
+  setsid wineserver -f -p </dev/null >>"$state/wineserver.log" 2>&1 &
+  wineserver_pid=$!
+  record_pid "$wineserver_pid"
+  for ((i = 0; i < 100; i++)); do
+    [ -S "/proc/$wineserver_pid/cwd/socket" ] && return
+    kill -0 "$wineserver_pid" 2>/dev/null || die "wineserver exited at start (see $state/wineserver.log)"
+    sleep 0.05
+  done
+  die "wineserver does not answer (see $state/wineserver.log)"
+}
+
 start_wine() {
-  local prefix=$state/wineprefix pid i
+  local prefix=$state/wineprefix i
   export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
     WINEDLLPATH=$adapter DISPLAY=$display
 
   rm -rf "$prefix" || die "cannot remove the old prefix $prefix"
   mkdir -p "$prefix" || die "cannot create $prefix"
 
-  # A persistent server keeps later wine runs fast.
-  setsid wineserver -f -p </dev/null >"$state/wineserver.log" 2>&1 &
-  pid=$!
-  record_pid "$pid"
-  for ((i = 0; i < 100; i++)); do
-    [ -S "/proc/$pid/cwd/socket" ] && break
-    kill -0 "$pid" 2>/dev/null || die "wineserver exited at start (see $state/wineserver.log)"
-    sleep 0.05
-  done
-  [ -S "/proc/$pid/cwd/socket" ] || die "wineserver does not answer (see $state/wineserver.log)"
+  start_wineserver
 
   # No window manager: a virtual desktop; a crash ends the program at once.
   cat >"$state/rig.reg" <<'EOF'
@@ -213,23 +218,16 @@ EOF
   # restart the server so that explorer comes back as the virtual desktop.
   wineserver -k >/dev/null 2>&1
   for ((i = 0; i < 100; i++)); do
-    ours_alive "$pid" || break
+    ours_alive "$wineserver_pid" || break
     sleep 0.05
   done
-  setsid wineserver -f -p </dev/null >>"$state/wineserver.log" 2>&1 &
-  pid=$!
-  record_pid "$pid"
-  for ((i = 0; i < 100; i++)); do
-    [ -S "/proc/$pid/cwd/socket" ] && break
-    kill -0 "$pid" 2>/dev/null || die "wineserver exited at restart (see $state/wineserver.log)"
-    sleep 0.05
-  done
+  start_wineserver
 
   # The placeholder makes the DLL search find the name; Wine then loads the
   # builtin .dll.so from WINEDLLPATH.
   cp "$adapter/gds32.dll" "$adapter/fbclient.dll" "$prefix/drive_c/windows/system32/" ||
     die "cannot copy the client placeholders into the prefix"
-  echo "wine: prefix $prefix wineserver pid $pid"
+  echo "wine: prefix $prefix wineserver pid $wineserver_pid"
 }
 
 # Single quotes: the file is read by shells and by simple parsers alike.

@@ -73,11 +73,11 @@ void TControl::ScaleBy(int numerator, int denominator) {
     for (TControl* child : children_) child->ScaleBy(numerator, denominator);
 }
 
-HWND TControl::CreateWindowFor(const WindowSpec& spec, HWND parentWindow) {
-    DWORD style = spec.style | WS_CHILD;
+HWND TControl::CreateWindowFor(const WindowKind& kind, HWND parentWindow) {
+    DWORD style = kind.style | WS_CHILD;
     if (visible_) style |= WS_VISIBLE;
     if (!enabled_) style |= WS_DISABLED;
-    return check(CreateWindowExA(spec.exStyle, spec.className, caption_.c_str(), style, left_, top_, width_,
+    return check(CreateWindowExA(kind.exStyle, kind.className, caption_.c_str(), style, left_, top_, width_,
                                  height_, parentWindow, nullptr, GetModuleHandleA(nullptr), nullptr),
                  "CreateWindowExA");
 }
@@ -85,7 +85,7 @@ HWND TControl::CreateWindowFor(const WindowSpec& spec, HWND parentWindow) {
 void TControl::HandleNeeded() {
     if (window_) return;
     if (parent_) parent_->HandleNeeded();
-    window_.reset(CreateWindowFor(Spec(), parent_ ? parent_->Handle() : nullptr));
+    window_.reset(CreateWindowFor(Kind(), parent_ ? parent_->Handle() : nullptr));
     if (!GetWindowLongA(window_.get(), GWL_USERDATA))
         SetWindowLongA(window_.get(), GWL_USERDATA, reinterpret_cast<LONG>(this));
     SendMessageA(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);

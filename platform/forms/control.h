@@ -51,14 +51,14 @@ public:
     static TControl* FromHandle(HWND window) noexcept;
 
 protected:
-    struct WindowSpec {
+    struct WindowKind {
         const char* className;
         DWORD style;
         DWORD exStyle;
     };
-    virtual WindowSpec Spec() const = 0;
+    virtual WindowKind Kind() const = 0;
     // Creates the window; top-level windows (forms) override it.
-    virtual HWND CreateWindowFor(const WindowSpec& spec, HWND parentWindow);
+    virtual HWND CreateWindowFor(const WindowKind& kind, HWND parentWindow);
     // Runs right after the window exists; sends what the window class needs.
     virtual void HandleCreated() {}
     // The caption changed; a control that sizes itself to its text adjusts.

@@ -65,7 +65,7 @@ void TCustomForm::Build() {
     if (onCreate_) onCreate_(this);
 }
 
-TControl::WindowSpec TCustomForm::Spec() const {
+TControl::WindowKind TCustomForm::Kind() const {
     DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
     DWORD exStyle = 0;
     if (systemMenu_) style |= WS_SYSMENU;
@@ -79,13 +79,13 @@ TControl::WindowSpec TCustomForm::Spec() const {
     return {ClassName(), style, exStyle};
 }
 
-HWND TCustomForm::CreateWindowFor(const WindowSpec& spec, HWND) {
-    EnsureWindowClass(spec.className, nullptr, ColorBrush());
+HWND TCustomForm::CreateWindowFor(const WindowKind& kind, HWND) {
+    EnsureWindowClass(kind.className, nullptr, ColorBrush());
     RECT frame{0, 0, clientWidth_, clientHeight_};
-    AdjustWindowRectEx(&frame, spec.style, FALSE, spec.exStyle);
+    AdjustWindowRectEx(&frame, kind.style, FALSE, kind.exStyle);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     HWND owner = Application ? Application->Handle() : nullptr;
-    HWND window = CreateTargetWindow(spec.exStyle, spec.className, Caption().c_str(), spec.style, Left(), Top(),
+    HWND window = CreateTargetWindow(kind.exStyle, kind.className, Caption().c_str(), kind.style, Left(), Top(),
                                      width, height, owner, *this);
     SetBounds(Left(), Top(), width, height);
     return window;

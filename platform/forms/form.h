@@ -27,8 +27,8 @@ public:
     int ClientHeight() const noexcept { return clientHeight_; }
 
 protected:
-    WindowSpec Spec() const override;
-    HWND CreateWindowFor(const WindowSpec& spec, HWND parentWindow) override;
+    WindowKind Kind() const override;
+    HWND CreateWindowFor(const WindowKind& kind, HWND parentWindow) override;
 
 private:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -100,7 +100,7 @@ void TMemo::SetProperty(const std::string& name, const PropertyValue& value) {
     }
 }
 
-TControl::WindowSpec TMemo::Spec() const {
+TControl::WindowKind TMemo::Kind() const {
     DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
     if (readOnly_) style |= ES_READONLY;
     if (verticalScrollBar_) style |= WS_VSCROLL;
@@ -130,7 +130,7 @@ void TProgressBar::SetProperty(const std::string& name, const PropertyValue& val
     else TControl::SetProperty(name, value);
 }
 
-TControl::WindowSpec TProgressBar::Spec() const { return {PROGRESS_CLASSA, 0, 0}; }
+TControl::WindowKind TProgressBar::Kind() const { return {PROGRESS_CLASSA, 0, 0}; }
 
 void TProgressBar::SendRange() {
     if (Handle()) SendMessageA(Handle(), PBM_SETRANGE, 0, MAKELPARAM(min_, max_));

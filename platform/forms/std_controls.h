@@ -21,7 +21,7 @@ public:
     void Command(WORD code) override;
 
 protected:
-    WindowSpec Spec() const override { return {"BUTTON", BS_OWNERDRAW, 0}; }
+    WindowKind Kind() const override { return {"BUTTON", BS_OWNERDRAW, 0}; }
 
 private:
     bool flat_ = false;
@@ -37,7 +37,7 @@ public:
     HBRUSH CtlColor(HDC dc) override;
 
 protected:
-    WindowSpec Spec() const override { return {"STATIC", SS_LEFT | SS_NOPREFIX, 0}; }
+    WindowKind Kind() const override { return {"STATIC", SS_LEFT | SS_NOPREFIX, 0}; }
     void CaptionChanged() override;
 
 private:
@@ -56,7 +56,7 @@ public:
     void AddLine(const std::string& line);
 
 protected:
-    WindowSpec Spec() const override;
+    WindowKind Kind() const override;
     void HandleCreated() override;
 
 private:
@@ -79,7 +79,7 @@ public:
     void SetMax(int max);
 
 protected:
-    WindowSpec Spec() const override;
+    WindowKind Kind() const override;
     void HandleCreated() override;
 
 private:
