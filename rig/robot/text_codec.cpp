@@ -15,7 +15,7 @@ int hexDigit(char c) {
 char byteFromHex(char high, char low) {
     int h = hexDigit(high);
     int l = hexDigit(low);
-    if (h < 0 || l < 0) throw std::invalid_argument("bad hex digits in escaped text");
+    if (h < 0 || l < 0) throw std::runtime_error("bad hex digits in escaped text");
     return static_cast<char>(h * 16 + l);
 }
 
@@ -47,7 +47,7 @@ std::string unescapeBytes(std::string_view text) {
             continue;
         }
         if (i + 2 >= text.size())
-            throw std::invalid_argument("escaped text ends inside %XX");
+            throw std::runtime_error("escaped text ends inside %XX");
         out += byteFromHex(text[i + 1], text[i + 2]);
         i += 2;
     }
@@ -55,7 +55,7 @@ std::string unescapeBytes(std::string_view text) {
 }
 
 std::string decodeHex(std::string_view hex) {
-    if (hex.size() % 2 != 0) throw std::invalid_argument("hex text has an odd length");
+    if (hex.size() % 2 != 0) throw std::runtime_error("hex text has an odd length");
     std::string out;
     for (std::size_t i = 0; i < hex.size(); i += 2) out += byteFromHex(hex[i], hex[i + 1]);
     return out;

@@ -172,13 +172,6 @@ Window windowFrom(const Record& r) {
     return w;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int count) {
     if (at + static_cast<std::size_t>(count) > bytes.size()) throw std::runtime_error("short BMP file");
     std::uint32_t value = 0;
@@ -238,38 +231,6 @@ const Window* Window::findById(int controlId) const {
         if (const Window* inner = child.findById(controlId)) return inner;
     }
     return nullptr;
-}
-
-std::string escapeBytes(std::string_view bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : bytes) {
-        auto b = static_cast<unsigned char>(c);
-        if (b <= 0x20 || b >= 0x7F || c == '%') {
-            out += '%';
-            out += digits[b >> 4];
-            out += digits[b & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string unescapeBytes(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        int high = i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
-        if (high < 0 || low < 0) throw std::runtime_error("bad escape in robot text: " + std::string(text));
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
 }
 
 std::vector<Window> parseWindows(const std::string& output) {

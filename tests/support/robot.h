@@ -5,6 +5,7 @@
 // Texts are bytes (Windows-1252), compared exactly. A window handle is the
 // number robot.exe prints; it is valid for as long as the window lives.
 #pragma once
+#include "rig/robot/text_codec.h"
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -142,9 +143,9 @@ std::optional<std::string> windowTestsUnavailable();
 // ORV_TEST_OUTPUT_DIR, else "test-output" in the native build folder; created.
 std::string testOutputDir();
 
-// The robot's output format, exposed for its tests.
-std::string escapeBytes(std::string_view bytes);
-std::string unescapeBytes(std::string_view text);
+// The robot's output format (shared with the robot itself), exposed for its tests.
+using robot::escapeBytes;
+using robot::unescapeBytes;
 // Window records (kind "window") into trees, by their depth field.
 std::vector<Window> parseWindows(const std::string& output);
 
