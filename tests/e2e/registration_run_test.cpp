@@ -3,6 +3,8 @@
 // failing statement, and when the window is closed before or during the run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/e2e_fixture.h"
 
 namespace orv::e2e {
@@ -84,6 +86,31 @@ TEST_F(RegistrationRunTest, ReplacesTheThreeModelsAndReportsSuccess) {
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);
     EXPECT_EQ(modelo(), expected);
 }
+
+// The driver registries that ship, one for each client library name.
+class ShippedDriverRegistryTest : public E2eTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShippedDriverRegistryTest, ReachesTheDatabaseThroughItsClientLibrary) {
+    createModelo(kMixedRows);
+    Definitions definitions;
+    definitions.driversFile = false;
+    const ProgramFolder folder = install(definitions);
+    std::filesystem::copy_file(test::windowsBuildDir() + "/ship/" + GetParam(), folder.path() + "/dbxdrivers.ini");
+
+    ProgramRun run(folder);
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
+    EXPECT_EQ(box.text, kDoneBox);
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, ShippedDriverRegistryTest,
+                         ::testing::Values("dbxdrivers.ini", "fbclient/dbxdrivers.ini"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.index == 0 ? "Gds32" : "Fbclient");
+                         });
 
 TEST_F(RegistrationRunTest, SecondRunLeavesTheTableAsOneRunDoes) {
     createModelo(kMixedRows);
