@@ -1,0 +1,120 @@
+// What ships: the program and its driver as a Windows 95/NT 4 system loads
+// them, and the resources the program carries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/os/file.h"
+#include "support/pe_image.h"
+#include "support/wine_process.h"
+
+namespace orv::test {
+namespace {
+
+std::string shipped(const std::string& file) { return windowsBuildDir() + "/ship/" + file; }
+
+#define ORV_NEED_SHIPPED(path) \
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no Windows build at " << (path)
+
+const PeResource* find(const std::vector<PeResource>& resources, const std::string& type, const std::string& name) {
+    for (const auto& r : resources)
+        if (r.type == type && r.name == name) return &r;
+    return nullptr;
+}
+
+uint16_t u16(const std::string& data, size_t at) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(data.at(at)) |
+                                 static_cast<unsigned char>(data.at(at + 1)) << 8);
+}
+
+constexpr uint16_t kPortugueseBrazil = 1046;
+
+TEST(ProgramResourcesTest, MainIconGroupHoldsEightImagesInBrazilianPortuguese) {
+    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
+    ORV_NEED_SHIPPED(exe);
+    const auto resources = ReadPeResources(exe);
+    const PeResource* group = find(resources, "#14", "MAINICON");
+    ASSERT_NE(group, nullptr) << "no icon group MAINICON";
+    EXPECT_EQ(group->language, kPortugueseBrazil);
+    // GRPICONDIR: reserved, type 1 (icon), count; then 14-byte entries ending in the icon's id.
+    ASSERT_GE(group->data.size(), 6u);
+    EXPECT_EQ(u16(group->data, 2), 1);
+    const uint16_t count = u16(group->data, 4);
+    ASSERT_EQ(count, 8);
+    ASSERT_EQ(group->data.size(), 6u + 14u * count);
+    for (uint16_t i = 0; i < count; ++i) {
+        const size_t entry = 6 + 14u * i;
+        const int width = static_cast<unsigned char>(group->data[entry]);
+        EXPECT_TRUE(width == 16 || width == 32 || width == 48) << "image " << i << " is " << width << " wide";
+        const std::string id = "#" + std::to_string(u16(group->data, entry + 12));
+        const PeResource* image = find(resources, "#3", id);
+        ASSERT_NE(image, nullptr) << "icon " << id << " of the group is missing";
+        EXPECT_EQ(image->language, kPortugueseBrazil) << "icon " << id;
+    }
+}
+
+TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
+    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
+    ORV_NEED_SHIPPED(exe);
+    const auto resources = ReadPeResources(exe);
+    const PeResource* manifest = find(resources, "#24", "#1");
+    ASSERT_NE(manifest, nullptr) << "no application manifest";
+    const std::string& xml = manifest->data;
+    for (const char* part : {"type=\"win32\"", "version=\"1.0.0.0\"", "processorArchitecture=\"*\"",
+                             "name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
+                             "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""})
+        EXPECT_NE(xml.find(part), std::string::npos) << part;
+}
+
+TEST(ProgramResourcesTest, CarriesTheStoredLayoutsAsTheyAreWritten) {
+    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
+    ORV_NEED_SHIPPED(exe);
+    const auto resources = ReadPeResources(exe);
+    const std::string dir = std::string(ORV_SOURCE_DIR) + "/resources/";
+    for (const auto& [name, file] : {std::pair<const char*, const char*>{"TFORM1", "Unit1.layout"},
+                                     std::pair<const char*, const char*>{"TDM", "Unit2.layout"}}) {
+        const PeResource* layout = find(resources, "#10", name);
+        ASSERT_NE(layout, nullptr) << name;
+        EXPECT_EQ(layout->data, readWholeFileDenyWrite(dir + file)) << name;
+    }
+}
+
+TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
+    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
+    const std::string dll = shipped("dbexpint.dll");
+    ORV_NEED_SHIPPED(exe);
+    for (const std::string& file : {exe, dll}) {
+        SCOPED_TRACE(file);
+        std::string raw;
+        const auto imports = PeImports(file, raw);
+        EXPECT_NE(raw.find("MajorOSystemVersion\t4"), std::string::npos) << raw.substr(0, 2000);
+        EXPECT_NE(raw.find("MajorSubsystemVersion\t4"), std::string::npos);
+        EXPECT_NE(raw.find("MinorSubsystemVersion\t0"), std::string::npos);
+        EXPECT_EQ(raw.find("DYNAMIC_BASE"), std::string::npos) << "no ASLR flag for the old loaders";
+        ASSERT_EQ(imports.count("KERNEL32.DLL"), 1u) << raw;
+        for (const auto& [library, names] : imports) {
+            EXPECT_TRUE(library == "KERNEL32.DLL" || library == "USER32.DLL" || library == "GDI32.DLL" ||
+                        library == "COMCTL32.DLL" || library == "ADVAPI32.DLL" || library == "MSVCRT.DLL")
+                << "imports " << library;
+            for (const char* late : {"CreateToolhelp32Snapshot", "Process32First", "Process32Next",
+                                     "EnumProcesses", "EnumProcessModules", "GetModuleFileNameExA",
+                                     "InitCommonControlsEx", "GetTickCount64"})
+                EXPECT_EQ(names.count(late), 0u) << late << " imported from " << library;
+        }
+    }
+    const auto total = std::filesystem::file_size(exe) + std::filesystem::file_size(dll);
+    EXPECT_LT(total, 300u * 1024u) << "the executable and the driver weigh " << total << " bytes";
+}
+
+TEST(ShippedBinariesTest, DriverExportsItsEntryPointByPlainName) {
+    const std::string dll = shipped("dbexpint.dll");
+    ORV_NEED_SHIPPED(dll);
+    std::string raw;
+    PeImports(dll, raw);
+    EXPECT_NE(raw.find("getSQLDriverINTERBASE"), std::string::npos);
+    EXPECT_EQ(raw.find("getSQLDriverINTERBASE@"), std::string::npos) << "a decorated name GetProcAddress cannot find";
+}
+
+}  // namespace
+}  // namespace orv::test
