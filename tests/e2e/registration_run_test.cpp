@@ -60,7 +60,18 @@ void expectReport(const Window& form, const std::string& text, long position) {
     EXPECT_EQ(progress->progress->position, position);
 }
 
-using RegistrationRunTest = E2eTest;
+class RegistrationRunTest : public E2eTest {
+protected:
+    // One run to its success box: the box's text, OK pressed, exit code 0.
+    void runToSuccess(const ProgramFolder& folder) {
+        ProgramRun run(folder);
+        const MessageBoxInfo box = messageBox(run, kBoxCaption);
+        EXPECT_EQ(box.text, kDoneBox);
+        pressOk(box);
+        const test::ExitStatus status = run.finish();
+        EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    }
+};
 
 TEST_F(RegistrationRunTest, ReplacesTheThreeModelsAndReportsSuccess) {
     createModelo(kMixedRows);
@@ -88,7 +99,7 @@ TEST_F(RegistrationRunTest, ReplacesTheThreeModelsAndReportsSuccess) {
 }
 
 // The driver registries that ship, one for each client library name.
-class ShippedDriverRegistryTest : public E2eTest, public ::testing::WithParamInterface<const char*> {};
+class ShippedDriverRegistryTest : public RegistrationRunTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ShippedDriverRegistryTest, ReachesTheDatabaseThroughItsClientLibrary) {
     createModelo(kMixedRows);
@@ -97,12 +108,7 @@ TEST_P(ShippedDriverRegistryTest, ReachesTheDatabaseThroughItsClientLibrary) {
     const ProgramFolder folder = install(definitions);
     std::filesystem::copy_file(test::windowsBuildDir() + "/ship/" + GetParam(), folder.path() + "/dbxdrivers.ini");
 
-    ProgramRun run(folder);
-    const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    pressOk(box);
-    const test::ExitStatus status = run.finish();
-    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    runToSuccess(folder);
     EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
 }
 
@@ -119,12 +125,7 @@ TEST_F(RegistrationRunTest, SecondRunLeavesTheTableAsOneRunDoes) {
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("run " + std::to_string(round));
-        ProgramRun run(folder);
-        const MessageBoxInfo box = messageBox(run, kBoxCaption);
-        EXPECT_EQ(box.text, kDoneBox);
-        pressOk(box);
-        const test::ExitStatus status = run.finish();
-        EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+        runToSuccess(folder);
         EXPECT_EQ(modelo(), expected);
     }
 }
@@ -133,12 +134,7 @@ TEST_F(RegistrationRunTest, EmptyTableGetsTheThreeModels) {
     createModelo({});
     const ProgramFolder folder = install();
 
-    ProgramRun run(folder);
-    const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    pressOk(box);
-    const test::ExitStatus status = run.finish();
-    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    runToSuccess(folder);
     EXPECT_EQ(modelo(), rowsOf(registeredBeside({})));
 }
 
