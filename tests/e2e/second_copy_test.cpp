@@ -120,5 +120,46 @@ TEST_F(SecondCopyTest, RunningFirstCopyRefusesASecondAndGoesOn) {
     EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
 }
 
+// Two copies started at the same moment, from two folders under two names:
+// exactly one takes the guard and registers; the other shows the notice
+// captioned with its own default title.
+TEST_F(SecondCopyTest, OfTwoStartedTogetherExactlyOneRuns) {
+    createModelo(kRows);
+    const ProgramFolder first = install({}, "first");
+    const ProgramFolder second = install({}, "second", "ATUALIZA_Copia.exe");
+
+    ProgramRun runs[] = {ProgramRun(first), ProgramRun(second)};
+    const std::string defaultTitles[] = {kDefaultTitle, "Atualiza_copia"};
+    int runner = -1;
+    int refused = -1;
+    MessageBoxInfo boxes[2];
+    for (int i = 0; i < 2; ++i) {
+        test::WindowQuery query;
+        query.className = "#32770";
+        query.exe = runs[i].exeName();
+        const Window box = waitForWindow(runs[i], query, "a message box");
+        boxes[i] = messageBox(runs[i], box.text);
+        if (box.text == kBoxCaption) {
+            runner = i;
+        } else {
+            EXPECT_EQ(box.text, defaultTitles[i]) << "the refused copy's notice bears its default title";
+            EXPECT_EQ(boxes[i].text, kAlreadyRunning);
+            EXPECT_EQ(boxes[i].icon, "none");
+            refused = i;
+        }
+    }
+    ASSERT_NE(runner, -1) << "neither copy ran";
+    ASSERT_NE(refused, -1) << "both copies ran";
+
+    pressOk(boxes[refused]);
+    const test::ExitStatus refusedEnd = runs[refused].finish();
+    EXPECT_TRUE(refusedEnd.exited && refusedEnd.code == 1) << describe(refusedEnd);
+    EXPECT_EQ(boxes[runner].text, kDoneBox);
+    pressOk(boxes[runner]);
+    const test::ExitStatus runnerEnd = runs[runner].finish();
+    EXPECT_TRUE(runnerEnd.exited && runnerEnd.code == 0) << describe(runnerEnd);
+    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
+}
+
 }  // namespace
 }  // namespace orv::e2e
