@@ -227,6 +227,12 @@ EOF
   # builtin .dll.so from WINEDLLPATH.
   cp "$adapter/gds32.dll" "$adapter/fbclient.dll" "$prefix/drive_c/windows/system32/" ||
     die "cannot copy the client placeholders into the prefix"
+  # Wine's own fonts (Tahoma, MS Sans Serif, Marlett for the caption buttons)
+  # are found only in the prefix's Fonts folder here.
+  if [ -d /usr/share/wine/fonts ]; then
+    cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null ||
+      die "cannot copy Wine's fonts into the prefix"
+  fi
   echo "wine: prefix $prefix wineserver pid $wineserver_pid"
 }
 
