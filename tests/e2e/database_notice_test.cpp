@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "e2e/e2e_fixture.h"
 
@@ -17,6 +18,7 @@ const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 1
 struct NoticeCase {
     const char* label;
     std::function<void(Definitions&, const test::TestDir&)> change;
+    bool heldOpenForWriting = false;  // another program holds dbxconnections.ini open for writing
 };
 
 void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.label; }
@@ -33,6 +35,11 @@ const NoticeCase kCases[] = {
     {"PasswordRefused", [](Definitions& d, const test::TestDir&) { d.password = "not-" + test::firebirdPassword(); }},
     // No log-in prompt stands in for the missing lines: the attachment is refused.
     {"NoUserNameOrPassword", [](Definitions& d, const test::TestDir&) { d.credentials = false; }},
+    {"ServerUnreachable",
+     [](Definitions& d, const test::TestDir& dir) { d.database = "127.0.0.1/3999:" + test::toDosPath(dir.file("db.fdb")); }},
+    {"DriverLibraryMissing", [](Definitions& d, const test::TestDir&) { d.libraryName = "dbexpnone.dll"; }},
+    {"ClientLibraryMissing", [](Definitions& d, const test::TestDir&) { d.vendorLib = "gds99.dll"; }},
+    {"DefinitionsHeldOpenForWriting", [](Definitions&, const test::TestDir&) {}, true},
 };
 
 class DatabaseNoticeTest : public E2eTest, public ::testing::WithParamInterface<NoticeCase> {};
@@ -44,6 +51,16 @@ TEST_P(DatabaseNoticeTest, ShowsTheNoticeAndEndsBeforeAnyStatement) {
     definitions.database = databaseName();
     GetParam().change(definitions, dir_);
     const ProgramFolder folder = install(definitions);
+    std::optional<test::WineProcess> holder;
+    if (GetParam().heldOpenForWriting) {
+        test::WineOptions options;
+        options.stdinPipe = true;
+        options.stdoutPath = dir_.file("holder.out");
+        options.stderrPath = dir_.file("holder.err");
+        holder.emplace(test::winToolPath("file_holder.exe"), std::vector<std::string>{test::toDosPath(folder.path() + "/dbxconnections.ini")},
+                       options);
+        ASSERT_EQ(test::waitForLine(options.stdoutPath, kSafety).value_or("(nothing)"), "held\n");
+    }
 
     ProgramRun run(folder);
     const MessageBoxInfo notice = messageBox(run, kTitle);

@@ -89,8 +89,8 @@ void ProgramFolder::write(const Definitions& definitions) const {
         writeLines(connections, lines);
     }
     if (definitions.driversFile) {
-        writeLines(drivers, {"[" + definitions.driverSection + "]", "LibraryName=dbexpint.dll",
-                             "GetDriverFunc=getSQLDriverINTERBASE", "VendorLib=gds32.dll"});
+        writeLines(drivers, {"[" + definitions.driverSection + "]", "LibraryName=" + definitions.libraryName,
+                             "GetDriverFunc=getSQLDriverINTERBASE", "VendorLib=" + definitions.vendorLib});
     }
 }
 

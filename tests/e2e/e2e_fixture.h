@@ -39,6 +39,8 @@ struct Definitions {
     std::vector<std::string> extraLines;
     bool driversFile = true;
     std::string driverSection = "Interbase";
+    std::string libraryName = "dbexpint.dll";
+    std::string vendorLib = "gds32.dll";
 };
 
 // A folder holding the program and its driver library.
