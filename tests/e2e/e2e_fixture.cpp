@@ -112,8 +112,8 @@ test::WineOptions runOptions(const ProgramFolder& folder) {
 
 }  // namespace
 
-ProgramRun::ProgramRun(const ProgramFolder& folder)
-    : label_(folder.exe()), exeName_(folder.exeName()), process_(folder.exe(), {}, runOptions(folder)) {}
+ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args)
+    : label_(folder.exe()), exeName_(folder.exeName()), process_(folder.exe(), args, runOptions(folder)) {}
 
 std::string ProgramRun::endText() {
     const std::optional<test::ExitStatus> status = process_.waitFor(0ms);

@@ -63,7 +63,7 @@ private:
 // One start of the program in its folder; killed with the object if still running.
 class ProgramRun {
 public:
-    explicit ProgramRun(const ProgramFolder& folder);
+    explicit ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args = {});
 
     pid_t pid() const { return process_.pid(); }
     const std::string& exeName() const { return exeName_; }

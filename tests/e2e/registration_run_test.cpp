@@ -63,8 +63,8 @@ void expectReport(const Window& form, const std::string& text, long position) {
 class RegistrationRunTest : public E2eTest {
 protected:
     // One run to its success box: the box's text, OK pressed, exit code 0.
-    void runToSuccess(const ProgramFolder& folder) {
-        ProgramRun run(folder);
+    void runToSuccess(const ProgramFolder& folder, const std::vector<std::string>& args = {}) {
+        ProgramRun run(folder, args);
         const MessageBoxInfo box = messageBox(run, kBoxCaption);
         EXPECT_EQ(box.text, kDoneBox);
         pressOk(box);
@@ -128,6 +128,13 @@ TEST_F(RegistrationRunTest, SecondRunLeavesTheTableAsOneRunDoes) {
         runToSuccess(folder);
         EXPECT_EQ(modelo(), expected);
     }
+}
+
+TEST_F(RegistrationRunTest, IgnoresItsCommandLine) {
+    createModelo(kMixedRows);
+    const ProgramFolder folder = install();
+    runToSuccess(folder, {"/S", "--help", "dbxconnections.ini"});
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
 }
 
 TEST_F(RegistrationRunTest, EmptyTableGetsTheThreeModels) {
