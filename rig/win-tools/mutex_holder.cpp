@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "hold.h"
+
 int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     if (argc != 2) {
@@ -23,18 +25,8 @@ int main(int argc, char** argv) {
         std::puts("busy");
         return 1;
     }
-    std::puts("held");
-    std::fflush(stdout);
-
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (input != INVALID_HANDLE_VALUE && input && GetFileType(input) == FILE_TYPE_PIPE) {
-        char buffer[64];
-        DWORD got = 0;
-        while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        }
-        ReleaseMutex(mutex);
-        CloseHandle(mutex);
-        return 0;
-    }
-    for (;;) Sleep(1000);
+    holdUntilStdinCloses();
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    return 0;
 }

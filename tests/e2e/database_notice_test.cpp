@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 #include "e2e/e2e_fixture.h"
 
@@ -51,16 +51,9 @@ TEST_P(DatabaseNoticeTest, ShowsTheNoticeAndEndsBeforeAnyStatement) {
     definitions.database = databaseName();
     GetParam().change(definitions, dir_);
     const ProgramFolder folder = install(definitions);
-    std::optional<test::WineProcess> holder;
-    if (GetParam().heldOpenForWriting) {
-        test::WineOptions options;
-        options.stdinPipe = true;
-        options.stdoutPath = dir_.file("holder.out");
-        options.stderrPath = dir_.file("holder.err");
-        holder.emplace(test::winToolPath("file_holder.exe"), std::vector<std::string>{test::toDosPath(folder.path() + "/dbxconnections.ini")},
-                       options);
-        ASSERT_EQ(test::waitForLine(options.stdoutPath, kSafety).value_or("(nothing)"), "held\n");
-    }
+    std::unique_ptr<test::WineProcess> holder;
+    if (GetParam().heldOpenForWriting)
+        holder = startHolder("file_holder.exe", test::toDosPath(folder.path() + "/dbxconnections.ini"));
 
     ProgramRun run(folder);
     const MessageBoxInfo notice = messageBox(run, kTitle);

@@ -194,6 +194,17 @@ Leftover::Leftover(const test::TestDir& dir, const std::string& folder, const st
 
 // --- E2eTest ---
 
+std::unique_ptr<test::WineProcess> E2eTest::startHolder(const std::string& tool, const std::string& what) {
+    test::WineOptions options;
+    options.stdinPipe = true;
+    options.stdoutPath = dir_.file(tool + ".out");
+    options.stderrPath = dir_.file(tool + ".err");
+    auto holder = std::make_unique<test::WineProcess>(test::winToolPath(tool), std::vector<std::string>{what}, options);
+    if (test::waitForLine(options.stdoutPath, kSafety).value_or("(nothing)") != "held\n")
+        throw std::runtime_error(tool + " does not hold " + what);
+    return holder;
+}
+
 void E2eTest::SetUp() {
     test::WineTest::SetUp();
     if (IsSkipped()) return;

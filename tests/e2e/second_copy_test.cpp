@@ -69,22 +69,17 @@ TEST_P(GuardHolderTest, RefusedWhileHeldAndRunsOnceTheHolderIsGone) {
     logAttachments();
     const ProgramFolder folder = install();
 
-    test::WineOptions options;
-    options.stdinPipe = true;
-    options.stdoutPath = dir_.file("holder.out");
-    options.stderrPath = dir_.file("holder.err");
-    test::WineProcess holder(test::winToolPath("mutex_holder.exe"), {kGuardName}, options);
-    ASSERT_EQ(test::waitForLine(options.stdoutPath, kSafety).value_or("(nothing)"), "held\n");
+    const std::unique_ptr<test::WineProcess> holder = startHolder("mutex_holder.exe", kGuardName);
 
     expectRefused(folder);
 
     if (GetParam() == HolderEnd::Releases) {
-        holder.closeStdin();
-        const std::optional<test::ExitStatus> ended = holder.waitFor(kSafety);
+        holder->closeStdin();
+        const std::optional<test::ExitStatus> ended = holder->waitFor(kSafety);
         ASSERT_TRUE(ended.has_value());
         EXPECT_TRUE(ended->exited && ended->code == 0) << describe(*ended);
     } else {
-        holder.kill();  // the guard is left abandoned
+        holder->kill();  // the guard is left abandoned
     }
     expectRegistered(folder);
 }
