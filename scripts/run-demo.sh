@@ -95,8 +95,10 @@ if box=$(robot wait --class '#32770' --exe "$exe_name" --timeout 60000 2>"$demo/
   hwnd=$(echo "$box" | head -n 1 | field hwnd)
   sleep 1
   import -window root "$demo/message-box.png" 2>/dev/null || true
-  caption=$(echo "$box" | head -n 1 | field text | decode)
-  text=$(robot dump --hwnd "$hwnd" | grep -m 1 '^msgbox' | field text | decode)
+  # Read once the box is up: its caption may come a moment after the window.
+  dump=$(robot dump --hwnd "$hwnd")
+  caption=$(echo "$dump" | grep -m 1 '^window' | field text | decode)
+  text=$(echo "$dump" | grep -m 1 '^msgbox' | field text | decode)
   echo "   message box \"$caption\": \"$text\" (screenshot: build/demo/message-box.png)"
   sleep 1
   echo "   pressing OK"
