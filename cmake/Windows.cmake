@@ -20,3 +20,21 @@ function(orv_windows_dll target)
   target_link_options(${target} PRIVATE ${ORV_PE_FLAGS} -Wl,--kill-at -Wl,--subsystem,windows:4.0)
   set_target_properties(${target} PROPERTIES PREFIX "")
 endfunction()
+
+# What keeps the shipped binaries small (README, "What ships"). The linker
+# keeps the unwind tables of every object it takes in, and with them every
+# function of that object, used or not: only the compiler can leave out what
+# is never called.
+macro(orv_lean_windows_build)
+  # Link-time optimisation over the whole program; one partition, so that
+  # everything unused is seen as such.
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  add_link_options(-flto-partition=one)
+  # The same C++17 sources, compiled as C++20: there the runtime's headers
+  # leave std::string to be instantiated in our own code, member by member as
+  # used, instead of linking the runtime's whole prebuilt copy (some 30 KB).
+  # The test of what ships bounds the weight, should a later runtime change that.
+  set(CMAKE_CXX_STANDARD 20)
+  # One thread: static locals need no locking.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
+endmacro()

@@ -1,15 +1,23 @@
 // One way for a failed system call to become an exception.
 #pragma once
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace orv {
 
 // Every failure inside our platform layer travels as this exception (or one
 // derived from it). Its text is for diagnostics only; the program never shows it.
-class Error : public std::runtime_error {
+// It derives from std::exception directly: std::runtime_error would bring the
+// runtime's second string type and its exception classes into what ships.
+class Error : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(std::string text) : text_(std::move(text)) {}
+    explicit Error(const char* text) : text_(text) {}
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    std::string text_;
 };
 
 // A failed operating-system call: the call's name and the system's error code

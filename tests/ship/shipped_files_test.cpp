@@ -103,8 +103,11 @@ TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
                 EXPECT_EQ(names.count(late), 0u) << late << " imported from " << library;
         }
     }
+    // The bound holds only while the build keeps what the README lists under
+    // the weight: link-time optimisation, std::string instantiated in our own
+    // code, our own throw helpers. A runtime that defeats one of them shows here.
     const auto total = std::filesystem::file_size(exe) + std::filesystem::file_size(dll);
-    EXPECT_LT(total, 300u * 1024u) << "the executable and the driver weigh " << total << " bytes";
+    EXPECT_LE(total, 180u * 1024u) << "the executable and the driver weigh " << total << " bytes";
 }
 
 TEST(ShippedBinariesTest, DriverExportsItsEntryPointByPlainName) {
