@@ -74,12 +74,14 @@ bool terminateFromProcessList(const ExeNameMatcher& matcher) {
     const DWORD count = std::min<DWORD>(filled, sizeof ids) / sizeof ids[0];
     bool requested = false;
     for (DWORD i = 0; i < count; ++i) {
+        // Passed over before it is read: reading a process's modules is the
+        // costly part of the walk, and this one is spared whatever its name.
+        if (isOwnProcess(ids[i])) continue;
         const UniqueHandle query(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ids[i]));
         if (!query) continue;  // ended meanwhile, a system process, or another user's
         char path[kModulePathChars];
         const std::string_view candidate = executablePath(query.get(), path);
         if (candidate.empty() || !matcher.matches(candidate)) continue;
-        if (isOwnProcess(ids[i])) continue;
         requestTermination(ids[i], PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION);
         requested = true;
     }

@@ -1,20 +1,26 @@
 #include "timer.h"
 
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "platform/forms/application.h"
 #include "platform/os/error.h"
 
 namespace orv {
 
 namespace {
-const char kTimerWindowClass[] = "TTimerWindow";
-const UINT_PTR kTimerId = 1;
+
+// The running timers by the system's id: a thread timer's message carries
+// only that id.
+std::vector<std::pair<UINT_PTR, TTimer*>>& runningTimers() {
+    static std::vector<std::pair<UINT_PTR, TTimer*>> timers;
+    return timers;
+}
+
 }  // namespace
 
-TTimer::~TTimer() {
-    if (window_) {
-        if (running_) KillTimer(window_.get(), kTimerId);
-        RetargetWindow(window_.get(), nullptr);
-    }
-}
+TTimer::~TTimer() { Stop(); }
 
 void TTimer::SetProperty(const std::string& name, const PropertyValue& value) {
     if (name == "Enabled") enabled_ = value.asBool(name);
@@ -37,27 +43,41 @@ void TTimer::SetEnabled(bool enabled) {
     Update();
 }
 
-void TTimer::Update() {
-    if (!loaded_) return;
-    if (running_) {
-        KillTimer(window_.get(), kTimerId);
-        running_ = false;
-    }
-    if (!enabled_ || interval_ == 0 || !onTimer_) return;
-    if (!window_) {
-        EnsureWindowClass(kTimerWindowClass, nullptr, nullptr);
-        window_.reset(CreateTargetWindow(0, kTimerWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, *this));
-    }
-    check(SetTimer(window_.get(), kTimerId, interval_, nullptr), "SetTimer");
-    running_ = true;
+void TTimer::Stop() noexcept {
+    if (!id_) return;
+    KillTimer(nullptr, id_);
+    auto& timers = runningTimers();
+    for (auto it = timers.begin(); it != timers.end(); ++it)
+        if (it->first == id_) {
+            timers.erase(it);
+            break;
+        }
+    id_ = 0;
 }
 
-LRESULT TTimer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && wParam == kTimerId) {
-        if (onTimer_) onTimer_(this);
-        return 0;
+void TTimer::Update() {
+    if (!loaded_) return;
+    Stop();
+    if (!enabled_ || interval_ == 0 || !onTimer_) return;
+    auto& timers = runningTimers();
+    timers.reserve(timers.size() + 1);  // nothing can fail once the system timer runs
+    id_ = check(SetTimer(nullptr, 0, interval_, Elapsed), "SetTimer");
+    timers.emplace_back(id_, this);
+}
+
+// Called from the event loop's dispatch: nothing may escape into the system.
+void CALLBACK TTimer::Elapsed(HWND, UINT, UINT_PTR id, DWORD) noexcept {
+    TTimer* timer = nullptr;
+    for (const auto& running : runningTimers())
+        if (running.first == id) timer = running.second;
+    if (!timer || !timer->onTimer_) return;
+    try {
+        timer->onTimer_(timer);
+    } catch (const std::exception& e) {
+        HandleUncaughtException(e);
+    } catch (...) {
+        HandleUncaughtException(Error("unknown exception"));
     }
-    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace orv

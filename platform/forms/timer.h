@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include "platform/classes/component.h"
-#include "platform/forms/window_class.h"
-#include "platform/os/handle.h"
 
 namespace orv {
 
-class TTimer : public TComponent, private MessageTarget {
+// A thread timer: it needs no window of its own, whose creation would cost
+// the start-up a top-level window.
+class TTimer : public TComponent {
 public:
     using TComponent::TComponent;
     ~TTimer() override;
@@ -23,15 +23,15 @@ public:
     unsigned Interval() const noexcept { return interval_; }
 
 private:
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    static void CALLBACK Elapsed(HWND, UINT, UINT_PTR id, DWORD) noexcept;
+    void Stop() noexcept;
     void Update();
 
     bool enabled_ = true;
     bool loaded_ = false;
     unsigned interval_ = 1000;
     TNotifyEvent onTimer_;
-    UniqueWindow window_;
-    bool running_ = false;
+    UINT_PTR id_ = 0;  // the system's timer, while running
 };
 
 }  // namespace orv
