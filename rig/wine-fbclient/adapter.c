@@ -6,16 +6,28 @@
 #include <windef.h>
 #include <winbase.h>
 
+#include "call_trace.h"
 #include "db_name.h"
 #include "linux_client.h"
 
 #define FB_WRAPPER(ret, name, params, args) \
   ret WINAPI ad_##name params; \
-  ret WINAPI ad_##name params { return fb.name args; }
+  ret WINAPI ad_##name params \
+  { \
+    const long long started = call_trace_now(); \
+    const ret result = fb.name args; \
+    call_trace_record(#name, started); \
+    return result; \
+  }
 
 #define FB_WRAPPER_VOID(ret, name, params, args) \
   ret WINAPI ad_##name params; \
-  ret WINAPI ad_##name params { fb.name args; }
+  ret WINAPI ad_##name params \
+  { \
+    const long long started = call_trace_now(); \
+    fb.name args; \
+    call_trace_record(#name, started); \
+  }
 
 FB_FORWARDED(FB_WRAPPER)
 FB_FORWARDED_VOID(FB_WRAPPER_VOID)
@@ -27,11 +39,16 @@ ISC_STATUS WINAPI ad_isc_attach_database(ISC_STATUS *st, short name_len, const I
 ISC_STATUS WINAPI ad_isc_attach_database(ISC_STATUS *st, short name_len, const ISC_SCHAR *name,
                                          isc_db_handle *db, short dpb_len, const ISC_SCHAR *dpb)
 {
+  const long long started = call_trace_now();
   char mapped[DB_NAME_MAX];
   int mapped_len = map_db_name(name, name_len, mapped, sizeof mapped);
+  ISC_STATUS result;
   if (mapped_len >= 0)
-    return fb.isc_attach_database(st, (short)mapped_len, mapped, db, dpb_len, dpb);
-  return fb.isc_attach_database(st, name_len, name, db, dpb_len, dpb);
+    result = fb.isc_attach_database(st, (short)mapped_len, mapped, db, dpb_len, dpb);
+  else
+    result = fb.isc_attach_database(st, name_len, name, db, dpb_len, dpb);
+  call_trace_record("isc_attach_database", started);
+  return result;
 }
 
 ISC_STATUS WINAPI ad_isc_create_database(ISC_STATUS *st, short name_len, const ISC_SCHAR *name,
@@ -62,6 +79,7 @@ enum { TEB_ON_STACK = 8 };
 ISC_STATUS WINAPIV ad_isc_start_transaction(ISC_STATUS *st, isc_tr_handle *tr, int count, ...);
 ISC_STATUS WINAPIV ad_isc_start_transaction(ISC_STATUS *st, isc_tr_handle *tr, int count, ...)
 {
+  const long long started = call_trace_now();
   struct teb local[TEB_ON_STACK];
   struct teb *tebs = local;
   short n = (short)count;
@@ -91,6 +109,7 @@ ISC_STATUS WINAPIV ad_isc_start_transaction(ISC_STATUS *st, isc_tr_handle *tr, i
   result = fb.isc_start_multiple(st, tr, n, n > 0 ? tebs : NULL);
   if (tebs != local)
     HeapFree(GetProcessHeap(), 0, tebs);
+  call_trace_record("isc_start_transaction", started);
   return result;
 }
 
@@ -99,8 +118,14 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
   if (reason == DLL_PROCESS_ATTACH)
   {
+    long long started;
+    int opened;
     DisableThreadLibraryCalls(instance);
-    return linux_client_open() ? TRUE : FALSE;
+    call_trace_open();
+    started = call_trace_now();
+    opened = linux_client_open();
+    call_trace_record("load", started);
+    return opened ? TRUE : FALSE;
   }
   /* At process exit the client's own exit handler would close what the
      program left open from inside glibc's exit(), where it crashes under Wine

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The benchmark: how fast the program starts and how much it weighs, each
+# figure beside a baseline measured in the same run under the same Wine.
+# Writes build/bench/results.md (and prints it). It asserts no time: a
+# benchmark, not a test; it fails only when a run does not go as it should.
+#
+#   scripts/bench.sh            ORV_BENCH_RUNS=N for N interleaved rounds (default 10, at least 10)
+#
+# Each round runs, one after the other: a minimal window program and the
+# program up to its main window and on to its success box (traced through the
+# rig's client adapter); a one-box program and the program while a running
+# copy holds its guard; a bare C client of the same six statements; a plain C
+# program with the same timer and pause. The baselines live in rig/bench/.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo"
+runs=${ORV_BENCH_RUNS:-10}
+if ! [[ $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 10 ]; then
+  echo "bench: ORV_BENCH_RUNS must be a number of at least 10" >&2
+  exit 2
+fi
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -le 8 ] || jobs=8
+exe_name=Dazir_Orvandel_Zedare_Morza.exe
+
+echo "== installing what is missing"
+scripts/install-deps.sh
+echo "== building"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs" >/dev/null
+out=$repo/build/bench
+# Natively only the rig's Firebird client adapter for Wine.
+cmake -S . -B "$out/rig-build" -DCMAKE_BUILD_TYPE=Release -DORV_PARTS=rig -DORV_WERROR=OFF >/dev/null
+cmake --build "$out/rig-build" --target wine_fbclient -j "$jobs" >/dev/null
+
+ship=$repo/build/windows/ship
+bench_bin=$repo/build/windows/rig/bench
+for f in "$ship/$exe_name" "$ship/dbexpint.dll" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" \
+  "$bench_bin/one_box.exe" "$bench_bin/timer_box.exe" "$bench_bin/bare_client.exe" "$bench_bin/minimal.exe"; do
+  [ -f "$f" ] || { echo "bench: the Windows build did not produce $f" >&2; exit 1; }
+done
+
+work=$out/work
+state=$out/rig
+rm -rf "$work"
+mkdir -p "$work/app" "$work/data" "$work/times"
+cleanup() { scripts/rig.sh down "$state" >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+echo "== starting the rig"
+scripts/rig.sh up "$state" "$out/rig-build"
+# shellcheck disable=SC1091
+. "$state/env.sh"
+
+dos() { printf 'Z:%s' "${1//\//\\}"; }
+
+# One database for all rounds: every run deletes and inserts the same rows.
+database=$work/data/BENCH.FDB
+server_name="$ORV_FB_HOST/$ORV_FB_PORT"
+echo "== creating $database on $server_name"
+printf "create database '%s:%s';\ncreate table MODELO (EQUIP varchar(40) not null, CODIGO integer);\ncommit;\n" \
+  "$server_name" "$database" | ISC_USER=SYSDBA ISC_PASSWORD=$ORV_FB_PASSWORD isql-fb -q >"$work/isql.log" 2>&1 ||
+  { echo "bench: cannot create the database (see $work/isql.log)" >&2; exit 1; }
+
+cp "$ship/$exe_name" "$ship/dbexpint.dll" "$ship/dbxdrivers.ini" "$work/app/"
+db_name="$server_name:$(dos "$database")"
+(
+  umask 077
+  printf '[OrvandelConnection]\r\nDriverName=Interbase\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=%s\r\nSQLDialect=3\r\n' \
+    "$db_name" "$ORV_FB_PASSWORD" >"$work/app/dbxconnections.ini"
+)
+
+launch() { wine "$bench_bin/bench_launch.exe" "$@"; }
+# value KEY FILE: the number after KEY= in the launcher's output.
+value() { sed -n "s/^$1=\([0-9.]*\).*/\1/p" "$2" | head -n 1; }
+record() {
+  [ -n "$2" ] || failed "no $1 figure"
+  echo "$2" >>"$work/times/$1"
+}
+failed() {
+  echo "bench: round $round: $1 (see $work/round.out, $work/round.err)" >&2
+  exit 1
+}
+
+# The database phase from the adapter's trace: the time spent in the client
+# library, from its loading through the attachment, the statements and the
+# commit to the detachment. What the program does between two calls (the
+# progress bar after each model) is not in it.
+db_phase() {
+  awk '
+    { sum += $3 - $2 }
+    $1 == "isc_commit_transaction" { committed = 1 }
+    END { if (!committed) exit 1; printf "%.2f\n", sum / 1e6 }' "$1"
+}
+
+exe=$(dos "$work/app/$exe_name")
+trace=$work/client.trace
+echo "== $runs interleaved rounds"
+for ((round = 1; round <= runs; round++)); do
+  launch --window BenchWindow --close "$(dos "$bench_bin/min_window.exe")" >"$work/round.out" 2>"$work/round.err" ||
+    failed "the minimal window program"
+  record window_base "$(value window "$work/round.out")"
+
+  rm -f "$trace"
+  ORV_CLIENT_TRACE=$trace launch --window TForm1 --box "$exe" >"$work/round.out" 2>"$work/round.err" ||
+    failed "the program's run"
+  [ "$(value exit "$work/round.out")" = 0 ] || failed "the program did not register the models"
+  record window "$(value window "$work/round.out")"
+  record box "$(value box "$work/round.out")"
+  phase=$(db_phase "$trace") || failed "no transaction in the program's client trace"
+  record db "$phase"
+
+  launch --box "$(dos "$bench_bin/one_box.exe")" >"$work/round.out" 2>"$work/round.err" || failed "the one-box program"
+  record notice_base "$(value box "$work/round.out")"
+
+  launch --guard OneCopyMutex --box "$exe" >"$work/round.out" 2>"$work/round.err" || failed "the program's notice"
+  [ "$(value exit "$work/round.out")" = 1 ] || failed "the program ran although its guard was held"
+  record notice "$(value box "$work/round.out")"
+
+  rm -f "$trace"
+  ORV_CLIENT_TRACE=$trace ISC_USER=SYSDBA ISC_PASSWORD=$ORV_FB_PASSWORD \
+    launch "$(dos "$bench_bin/bare_client.exe")" "$db_name" >"$work/round.out" 2>"$work/round.err" ||
+    failed "the bare client"
+  [ "$(value exit "$work/round.out")" = 0 ] || failed "the bare client did not commit"
+  phase=$(db_phase "$trace") || failed "no transaction in the bare client's trace"
+  record db_base "$phase"
+
+  launch --box "$(dos "$bench_bin/timer_box.exe")" >"$work/round.out" 2>"$work/round.err" ||
+    failed "the timer program"
+  record box_base "$(value box "$work/round.out")"
+  echo "   round $round: window $(tail -n 1 "$work/times/window") ms (minimal $(tail -n 1 "$work/times/window_base") ms)"
+done
+
+# min and median of a file of numbers, one a line.
+stats() {
+  sort -g "$1" | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.1f %.1f\n", v[1], m }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+bytes() { stat -c %s "$1"; }
+# 171520 -> 171,520
+thousands() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
+
+row() {
+  local label=$1 ours=$2 base=$3 base_label=$4 omin omed bmin bmed
+  read -r omin omed < <(stats "$work/times/$ours")
+  read -r bmin bmed < <(stats "$work/times/$base")
+  echo "| $label | $omin | $omed | $base_label | $bmin | $bmed | $(ratio "$omin" "$bmin") | $(ratio "$omed" "$bmed") |"
+}
+
+exe_bytes=$(bytes "$ship/$exe_name")
+dll_bytes=$(bytes "$ship/dbexpint.dll")
+shipped=$((exe_bytes + dll_bytes))
+minimal=$(bytes "$bench_bin/minimal.exe")
+results=$out/results.md
+{
+  echo "# Benchmark: start-up and weight"
+  echo
+  echo "$runs interleaved rounds under $(wine --version 2>/dev/null || echo Wine) on $(date -u '+%Y-%m-%d %H:%M UTC');"
+  echo "the database on the Firebird server at $server_name. Times in milliseconds from the"
+  echo "start of the process (CreateProcess in rig/bench/bench_launch.exe) to the window or"
+  echo "box being shown; the database phase is the time spent inside the client library"
+  echo "(loading it, attaching, the six statements, the commit, detaching), from the rig's"
+  echo "client adapter. Ratios: ours over the baseline."
+  echo
+  echo "| figure | ours, min | ours, median | baseline | baseline, min | baseline, median | ratio, min | ratio, median |"
+  echo "|---|---|---|---|---|---|---|---|"
+  row "start to main window" window window_base "minimal window program"
+  row "the \"already running\" notice" notice notice_base "one-box program"
+  row "database phase" db db_base "bare C client of the same six statements"
+  row "start to the success box" box box_base "plain C program with the same timer and pause"
+  echo "| exe and driver, bytes | $(thousands $shipped) | $(thousands $shipped) | minimal executable | $(thousands "$minimal") | $(thousands "$minimal") | $(ratio $shipped "$minimal") | $(ratio $shipped "$minimal") |"
+  echo
+  echo "The executable weighs $(thousands "$exe_bytes") bytes, the driver $(thousands "$dll_bytes")."
+} >"$results"
+echo "== $results"
+cat "$results"
