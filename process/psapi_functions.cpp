@@ -7,13 +7,11 @@ namespace orv::psapi {
 namespace {
 
 using EnumProcessesFn = BOOL(WINAPI*)(DWORD*, DWORD, DWORD*);
-using EnumProcessModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
 using ModuleFileNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
 
 struct Functions {
     HMODULE library;
     EnumProcessesFn enumProcesses;
-    EnumProcessModulesFn enumProcessModules;
     ModuleFileNameFn moduleFileName;
 };
 
@@ -26,7 +24,6 @@ const Functions& functions() noexcept {
         found.library = LoadLibraryA("PSAPI.dll");
         if (found.library) {
             found.enumProcesses = procAddress<EnumProcessesFn>(found.library, "EnumProcesses");
-            found.enumProcessModules = procAddress<EnumProcessModulesFn>(found.library, "EnumProcessModules");
             found.moduleFileName = procAddress<ModuleFileNameFn>(found.library, "GetModuleFileNameExA");
         }
     }
@@ -38,11 +35,6 @@ const Functions& functions() noexcept {
 bool enumProcesses(DWORD* ids, DWORD bytes, DWORD* bytesFilled) noexcept {
     const EnumProcessesFn routine = functions().enumProcesses;
     return routine && routine(ids, bytes, bytesFilled);
-}
-
-bool enumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, DWORD* bytesNeeded) noexcept {
-    const EnumProcessModulesFn routine = functions().enumProcessModules;
-    return routine && routine(process, modules, bytes, bytesNeeded);
 }
 
 DWORD moduleFileName(HANDLE process, HMODULE module, char* path, DWORD size) noexcept {

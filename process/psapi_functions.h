@@ -1,4 +1,4 @@
-// The process and module lists of the NT family, from "PSAPI.dll" loaded at
+// The process list and module paths of the NT family, from "PSAPI.dll" loaded at
 // run time: the 95 family has no such library, so the program must not import it.
 #pragma once
 #include <windows.h>
@@ -8,7 +8,7 @@ namespace orv::psapi {
 // Each reports failure (false or 0) while the library cannot be loaded or
 // lacks the routine.
 bool enumProcesses(DWORD* ids, DWORD bytes, DWORD* bytesFilled) noexcept;
-bool enumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, DWORD* bytesNeeded) noexcept;
+// The path of `module` in `process`; of the process's executable when module is null.
 DWORD moduleFileName(HANDLE process, HMODULE module, char* path, DWORD size) noexcept;
 
 }  // namespace orv::psapi

@@ -52,16 +52,13 @@ bool terminateFromSnapshot(const ExeNameMatcher& matcher) {
     return requested;
 }
 
-// The full path of the process's first module (its executable), or an empty
+// The full path of the process's executable (its first module), or an empty
 // text when it cannot be read: such a process is skipped, never compared
-// with what was read for another.
+// with what was read for another. No module handle names the executable
+// itself: listing the modules first would read the whole module list of
+// every process, the costly part of the walk.
 std::string_view executablePath(HANDLE process, char (&path)[kModulePathChars]) noexcept {
-    HMODULE module = nullptr;
-    DWORD needed = 0;
-    if (!psapi::enumProcessModules(process, &module, sizeof module, &needed) || needed < sizeof module) {
-        return {};
-    }
-    if (psapi::moduleFileName(process, module, path, kModulePathChars) == 0) return {};
+    if (psapi::moduleFileName(process, nullptr, path, kModulePathChars) == 0) return {};
     return boundedText(path, kModulePathChars);
 }
 
