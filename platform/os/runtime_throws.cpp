@@ -9,10 +9,39 @@
 // the duplicate definitions stop the link instead of adding weight unseen.
 #include <bits/functexcept.h>
 
+#include <cstdarg>
+#include <cstddef>
 #include <new>
+#include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/os/error.h"
+
+namespace {
+
+// The runtime's range checks format only %s and %zu (and %% for itself).
+std::string formatted(const char* format, std::va_list numbers) {
+    std::string text;
+    for (const char* c = format; *c; ++c) {
+        if (c[0] == '%' && c[1] == 's') {
+            const char* part = va_arg(numbers, const char*);
+            text += part ? part : "";
+            ++c;
+        } else if (c[0] == '%' && c[1] == 'z' && c[2] == 'u') {
+            text += std::to_string(va_arg(numbers, std::size_t));
+            c += 2;
+        } else if (c[0] == '%' && c[1] == '%') {
+            text += '%';
+            ++c;
+        } else {
+            text += *c;
+        }
+    }
+    return text;
+}
+
+}  // namespace
 
 namespace std {
 
@@ -27,9 +56,13 @@ void __throw_domain_error(const char* text) { throw orv::Error(text); }
 void __throw_invalid_argument(const char* text) { throw orv::Error(text); }
 void __throw_length_error(const char* text) { throw orv::Error(text); }
 void __throw_out_of_range(const char* text) { throw orv::Error(text); }
-// The text is the runtime's format, its numbers left unfilled: enough to
-// tell which check failed.
-void __throw_out_of_range_fmt(const char* format, ...) { throw orv::Error(format); }
+void __throw_out_of_range_fmt(const char* format, ...) {
+    va_list numbers;
+    va_start(numbers, format);
+    std::string text = formatted(format, numbers);
+    va_end(numbers);
+    throw orv::Error(std::move(text));
+}
 void __throw_runtime_error(const char* text) { throw orv::Error(text); }
 void __throw_range_error(const char* text) { throw orv::Error(text); }
 void __throw_overflow_error(const char* text) { throw orv::Error(text); }

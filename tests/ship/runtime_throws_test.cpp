@@ -1,0 +1,45 @@
+// What ships replaces the runtime's throw helpers: a misused string or
+// container must still fail as an exception the program's guarded blocks
+// catch (orv::Error, a std::exception), with the runtime's text, its numbers
+// filled in. runtime_probe.exe links the replacement as the program does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/wine_process.h"
+
+namespace orv::test {
+namespace {
+
+class ShippedRuntimeTest : public WineTest {};
+
+TEST_F(ShippedRuntimeTest, MisusedStringsAndContainersThrowThePlatformsError) {
+    const std::string probe = winToolPath("runtime_probe.exe");
+    if (!std::filesystem::exists(probe)) GTEST_SKIP() << "no Windows build at " << probe;
+    const TestDir dir;
+    const WineRun run = runWine(dir, probe, {});
+    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.status.exited && run.status.code == 0) << describe(run.status) << "\n" << run.err;
+    // Without arguments the probe reaches 5 past the start of a 3-character
+    // string and of a 2-element vector.
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"string-at", "basic_string::at: __n (which is 5) >= this->size() (which is 3)"},
+        {"string-substr", "basic_string::substr: __pos (which is 5) > this->size() (which is 3)"},
+        {"string-reserve", "basic_string::_M_create"},
+        {"vector-at", "vector::_M_range_check: __n (which is 5) >= this->size() (which is 2)"},
+        {"vector-size", "cannot create std::vector larger than max_size()"},
+        {"stoll-letters", "stoll"},
+        {"stoll-range", "stoll"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = std::string("case=") + c.name + " caught=error text=" + c.text + "\n";
+        EXPECT_NE(run.out.find(line), std::string::npos) << "expected\n  " << line << "in\n" << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace orv::test
