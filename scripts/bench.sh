@@ -5,12 +5,16 @@
 # benchmark, not a test; it fails only when a run does not go as it should.
 #
 #   scripts/bench.sh            ORV_BENCH_RUNS=N for N interleaved rounds (default 10, at least 10)
+#                               ORV_BENCH_SHIP=DIR measures the program and driver in DIR instead
+#                               of this build's (another build's ship folder, say)
 #
 # Each round runs, one after the other: a minimal window program and the
 # program up to its main window and on to its success box (traced through the
 # rig's client adapter); a one-box program and the program while a running
 # copy holds its guard; a bare C client of the same six statements; a plain C
 # program with the same timer and pause. The baselines live in rig/bench/.
+# Wine's desktop is kept up meanwhile, as a Windows session has it: otherwise
+# every program would wait for Wine to start a new desktop process.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,10 +38,11 @@ out=$repo/build/bench
 cmake -S . -B "$out/rig-build" -DCMAKE_BUILD_TYPE=Release -DORV_PARTS=rig -DORV_WERROR=OFF >/dev/null
 cmake --build "$out/rig-build" --target wine_fbclient -j "$jobs" >/dev/null
 
-ship=$repo/build/windows/ship
+ship=${ORV_BENCH_SHIP:-$repo/build/windows/ship}
 bench_bin=$repo/build/windows/rig/bench
 for f in "$ship/$exe_name" "$ship/dbexpint.dll" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" \
-  "$bench_bin/one_box.exe" "$bench_bin/timer_box.exe" "$bench_bin/bare_client.exe" "$bench_bin/minimal.exe"; do
+  "$bench_bin/one_box.exe" "$bench_bin/timer_box.exe" "$bench_bin/bare_client.exe" "$bench_bin/minimal.exe" \
+  "$bench_bin/desktop_keeper.exe"; do
   [ -f "$f" ] || { echo "bench: the Windows build did not produce $f" >&2; exit 1; }
 done
 
@@ -45,7 +50,11 @@ work=$out/work
 state=$out/rig
 rm -rf "$work"
 mkdir -p "$work/app" "$work/data" "$work/times"
-cleanup() { scripts/rig.sh down "$state" >/dev/null 2>&1 || true; }
+keeper=""
+cleanup() {
+  [ -z "$keeper" ] || kill "$keeper" 2>/dev/null || true
+  scripts/rig.sh down "$state" >/dev/null 2>&1 || true
+}
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 echo "== starting the rig"
@@ -54,6 +63,9 @@ scripts/rig.sh up "$state" "$out/rig-build"
 . "$state/env.sh"
 
 dos() { printf 'Z:%s' "${1//\//\\}"; }
+
+wine "$bench_bin/desktop_keeper.exe" >"$work/keeper.log" 2>&1 &
+keeper=$!
 
 # One database for all rounds: every run deletes and inserts the same rows.
 database=$work/data/BENCH.FDB
@@ -96,6 +108,12 @@ db_phase() {
 
 exe=$(dos "$work/app/$exe_name")
 trace=$work/client.trace
+# One untimed run of each kind first: the first start of a program fills
+# Wine's and the system's caches.
+launch --window BenchWindow --close "$(dos "$bench_bin/min_window.exe")" >/dev/null 2>&1 || true
+launch --window TForm1 --box "$exe" >/dev/null 2>&1 || true
+ISC_PASSWORD=$ORV_FB_PASSWORD launch "$(dos "$bench_bin/bare_client.exe")" "$db_name" >/dev/null 2>&1 || true
+
 echo "== $runs interleaved rounds"
 for ((round = 1; round <= runs; round++)); do
   launch --window BenchWindow --close "$(dos "$bench_bin/min_window.exe")" >"$work/round.out" 2>"$work/round.err" ||
@@ -163,7 +181,8 @@ results=$out/results.md
   echo "start of the process (CreateProcess in rig/bench/bench_launch.exe) to the window or"
   echo "box being shown; the database phase is the time spent inside the client library"
   echo "(loading it, attaching, the six statements, the commit, detaching), from the rig's"
-  echo "client adapter. Ratios: ours over the baseline."
+  echo "client adapter. Wine's desktop is kept up throughout (rig/bench/desktop_keeper.exe)."
+  echo "Ratios: ours over the baseline."
   echo
   echo "| figure | ours, min | ours, median | baseline | baseline, min | baseline, median | ratio, min | ratio, median |"
   echo "|---|---|---|---|---|---|---|---|"
@@ -173,7 +192,7 @@ results=$out/results.md
   row "start to the success box" box box_base "plain C program with the same timer and pause"
   echo "| exe and driver, bytes | $(thousands $shipped) | $(thousands $shipped) | minimal executable | $(thousands "$minimal") | $(thousands "$minimal") | $(ratio $shipped "$minimal") | $(ratio $shipped "$minimal") |"
   echo
-  echo "The executable weighs $(thousands "$exe_bytes") bytes, the driver $(thousands "$dll_bytes")."
+  echo "The executable weighs $(thousands "$exe_bytes") bytes, the driver $(thousands "$dll_bytes") ($ship)."
 } >"$results"
 echo "== $results"
 cat "$results"

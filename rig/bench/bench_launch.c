@@ -132,6 +132,17 @@ int main(int argc, char **argv)
   if (slash)
     *slash = '\0';
 
+  /* The launcher's own first window call connects it to the desktop, which
+     may start Wine's desktop process: done before the clock starts, so that
+     it weighs on no figure. */
+  {
+    struct search warm_up;
+    warm_up.pid = 0;
+    warm_up.class_name = "";
+    warm_up.found = NULL;
+    EnumWindows(match_window, (LPARAM)&warm_up);
+  }
+
   memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
   QueryPerformanceFrequency(&frequency);
