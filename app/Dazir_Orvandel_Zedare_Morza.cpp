@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "data/Unit2.h"
+#include "orv_package.h"
 #include "platform/forms/application.h"
 #include "platform/forms/std_controls.h"
 #include "platform/sql/sql_components.h"
@@ -15,7 +16,7 @@ using namespace orv;
 namespace {
 const char kGuardName[] = "OneCopyMutex";
 const char kAlreadyRunning[] = "   ***ATENÇÃO***   Dazir Orvandel já está em Execução !!!";
-const char kTitle[] = "Atualiza Dazir Orvandel";
+const char kTitle[] = ORV_PACKAGE_TITLE;
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
