@@ -2,8 +2,11 @@
 // them, and the resources the program carries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/os/file.h"
 #include "support/pe_image.h"
@@ -67,17 +70,98 @@ TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
         EXPECT_NE(xml.find(part), std::string::npos) << part;
 }
 
+// The window's layout as the build wrote it from the package; the data
+// module's as it lies in resources/.
 TEST(ProgramResourcesTest, CarriesTheStoredLayoutsAsTheyAreWritten) {
     const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
     ORV_NEED_SHIPPED(exe);
     const auto resources = ReadPeResources(exe);
-    const std::string dir = std::string(ORV_SOURCE_DIR) + "/resources/";
-    for (const auto& [name, file] : {std::pair<const char*, const char*>{"TFORM1", "Unit1.layout"},
-                                     std::pair<const char*, const char*>{"TDM", "Unit2.layout"}}) {
+    for (const auto& [name, file] :
+         {std::pair<const char*, std::string>{"TFORM1", windowsBuildDir() + "/generated/Unit1.layout"},
+          std::pair<const char*, std::string>{"TDM", std::string(ORV_SOURCE_DIR) + "/resources/Unit2.layout"}}) {
         const PeResource* layout = find(resources, "#10", name);
         ASSERT_NE(layout, nullptr) << name;
-        EXPECT_EQ(layout->data, readWholeFileDenyWrite(dir + file)) << name;
+        EXPECT_EQ(layout->data, readWholeFileDenyWrite(file)) << name;
     }
+}
+
+// --- the sample package (packages/teska-lumen.txt), built beside the default ---
+
+const char kSampleExe[] = "Dazir_Orvandel_Teska_Lumen.exe";
+
+std::string sampleShipped(const std::string& file) { return sampleWindowsBuildDir() + "/ship/" + file; }
+
+// Missing only when there is no Windows build at all; a default build
+// without the sample's beside it is a fault of the test command.
+#define ORV_NEED_SAMPLE_SHIPPED()                                                                \
+    ORV_NEED_SHIPPED(shipped("Dazir_Orvandel_Zedare_Morza.exe"));                                \
+    ASSERT_TRUE(std::filesystem::exists(sampleShipped(kSampleExe)))                              \
+        << "no " << sampleShipped(kSampleExe)                                                    \
+        << ": build it with cmake --preset windows-sample && cmake --build --preset windows-sample"
+
+std::string folded(const std::string& bytes) {
+    std::string out = bytes;
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// An ASCII text as UTF-16LE, as version resources hold their strings.
+std::string utf16(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+bool holds(const std::string& bytes, const std::string& ascii) {
+    const std::string haystack = folded(bytes);
+    return haystack.find(folded(ascii)) != std::string::npos || haystack.find(folded(utf16(ascii))) != std::string::npos;
+}
+
+TEST(SamplePackageFilesTest, ShipOnlyItsOwnProgram) {
+    ORV_NEED_SAMPLE_SHIPPED();
+    std::vector<std::string> programs;
+    for (const auto& entry : std::filesystem::directory_iterator(sampleWindowsBuildDir() + "/ship"))
+        if (entry.path().extension() == ".exe") programs.push_back(entry.path().filename().string());
+    EXPECT_EQ(programs, std::vector<std::string>{kSampleExe});
+}
+
+// Whatever the default package names (its exe and leftover, title, caption,
+// heading, models, manifest identity) is nowhere in another package's files,
+// in 8-bit text or in UTF-16, in any letter case; the sample's own names are.
+TEST(SamplePackageFilesTest, CarryNoNameOfTheDefaultPackage) {
+    ORV_NEED_SAMPLE_SHIPPED();
+    const char* const defaults[] = {"Zedare", "Morza", "Atualiza Dazir Orvandel"};
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sampleWindowsBuildDir() + "/ship")) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string bytes = readWholeFileDenyWrite(entry.path().string());
+        for (const char* name : defaults) EXPECT_FALSE(holds(bytes, name)) << entry.path() << " holds " << name;
+    }
+    EXPECT_GE(files, 5u) << "the program, the driver and three definitions files";
+
+    const std::string exe = readWholeFileDenyWrite(sampleShipped(kSampleExe));
+    for (const char* own :
+         {"Dazir_Orvandel_Teska_Lumen.tmp", "TESKA 200", "Teska L\\xFAmen", "Atualiza\xE7\xE3o Teska L\xFAmen"})
+        EXPECT_TRUE(holds(exe, own)) << "the program holds no " << own;
+}
+
+TEST(SamplePackageFilesTest, ManifestNamesTheSamplePackage) {
+    ORV_NEED_SAMPLE_SHIPPED();
+    const auto resources = ReadPeResources(sampleShipped(kSampleExe));
+    const PeResource* manifest = find(resources, "#24", "#1");
+    ASSERT_NE(manifest, nullptr) << "no application manifest";
+    const std::string& xml = manifest->data;
+    EXPECT_NE(xml.find("<assemblyIdentity type=\"win32\" name=\"Dazir_Orvandel_Teska_Lumen\" version=\"1.0.0.0\""),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+    const PeResource* layout = find(resources, "#10", "TFORM1");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->data, readWholeFileDenyWrite(sampleWindowsBuildDir() + "/generated/Unit1.layout"));
 }
 
 TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
