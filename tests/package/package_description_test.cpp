@@ -117,6 +117,8 @@ const BadCase kBadCases[] = {
                        {1, "no leftover line in the description"}, {1, "no model line in the description"}}},
     {"RepeatedKey", joined(appended({"title = Outra"})), {{8, "a second title line (the first is on line 2)"}}},
     {"UnknownKey", joined(appended({"version = 2"})), {{8, "unknown key \"version\" " + kKeys}}},
+    {"UnknownKeyAfterCommentsAndBlankLines", "# Pacote\r\n\r\n" + joined(appended({"", "  # x = 1", "versao = 2"})),
+     {{12, "unknown key \"versao\" " + kKeys}}},
     {"KeyInCapitals", joined(replaced(1, "Exe = Pacote_Teste")),
      {{1, "unknown key \"Exe\" " + kKeys}, {7, "no exe line in the description"}}},
     {"LineWithoutEquals", joined(appended({"model TESTE 3, 3"})), {{8, "expected key = value"}}},
