@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "orv_version.h"
@@ -124,6 +125,8 @@ struct VersionCase {
     const char* description;
     const char* internalName;
 };
+
+std::ostream& operator<<(std::ostream& out, const VersionCase& c) { return out << c.file; }
 
 class ShippedVersionTest : public ::testing::TestWithParam<VersionCase> {};
 
