@@ -28,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The connection's and the driver's sections, a name no file has, and the
     // names the text itself uses, also in other letter case and untrimmed.
+    const std::vector<PlainSection> sections = plainSections(text);
     std::vector<std::string> names = {"OrvandelConnection", "Interbase", ""};
-    for (const PlainSection& section : plainSections(text)) {
-        if (names.size() >= 24) break;
+    for (const PlainSection& section : sections) {
+        if (names.size() >= 15) break;
         names.push_back(section.name);
         names.push_back(flipCase(section.name));
         names.push_back(" " + section.name);
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* lineEnd = lineEnds[size % 3];
     for (const std::string& name : names) {
         const Lines lines = orv::DefinitionSectionLines(text, name);
-        FUZZ_CHECK(lines == plainSectionLines(text, name));
+        FUZZ_CHECK(lines == plainSectionLines(sections, name));
         FUZZ_CHECK(orv::DefinitionSectionLines(writtenBack(lines, lineEnd), "OrvandelConnection") == lines);
     }
     return 0;

@@ -69,11 +69,15 @@ std::vector<PlainSection> plainSections(std::string_view text) {
     return sections;
 }
 
+std::vector<std::string> plainSectionLines(const std::vector<PlainSection>& sections, std::string_view name) {
+    const PlainSection* last = nullptr;
+    for (const PlainSection& section : sections)
+        if (plainSameText(section.name, name)) last = &section;
+    return last ? last->lines : std::vector<std::string>();
+}
+
 std::vector<std::string> plainSectionLines(std::string_view text, std::string_view name) {
-    std::vector<std::string> lines;
-    for (PlainSection& section : plainSections(text))
-        if (plainSameText(section.name, name)) lines = std::move(section.lines);
-    return lines;
+    return plainSectionLines(plainSections(text), name);
 }
 
 std::optional<std::string> plainValue(const std::vector<std::string>& lines, std::string_view key) {

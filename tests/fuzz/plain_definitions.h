@@ -26,6 +26,7 @@ std::string flipCase(std::string_view text);
 std::vector<PlainSection> plainSections(std::string_view text);
 
 // The lines of the last section named `name` (letter case of a-z aside), or none.
+std::vector<std::string> plainSectionLines(const std::vector<PlainSection>& sections, std::string_view name);
 std::vector<std::string> plainSectionLines(std::string_view text, std::string_view name);
 
 // The text after the first '=' of the first line whose text before it equals
