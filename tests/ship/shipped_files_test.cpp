@@ -204,6 +204,7 @@ TEST(ShippedBinariesTest, DriverExportsItsEntryPointByPlainName) {
 }
 
 struct VersionCase {
+    bool sample;  // the sample package's build, else the default's
     const char* file;
     uint32_t fileType;  // VFT_APP, VFT_DLL
     const char* description;
@@ -218,8 +219,9 @@ class ShippedVersionTest : public ::testing::TestWithParam<VersionCase> {};
 // 1252, and exactly these strings: there is no company or copyright to state.
 TEST_P(ShippedVersionTest, DetailsShowTheProjectVersionInBrazilianPortuguese) {
     const VersionCase& c = GetParam();
-    const std::string path = shipped(c.file);
-    ORV_NEED_SHIPPED(path);
+    const std::string path = (c.sample ? sampleWindowsBuildDir() : windowsBuildDir()) + "/ship/" + c.file;
+    ORV_NEED_SHIPPED(shipped("dbexpint.dll"));
+    ASSERT_TRUE(std::filesystem::exists(path)) << "no " << path;
     const auto resources = ReadPeResources(path);
     std::vector<const PeResource*> versions;
     for (const auto& r : resources)
@@ -259,10 +261,16 @@ TEST_P(ShippedVersionTest, DetailsShowTheProjectVersionInBrazilianPortuguese) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedVersionTest,
-    ::testing::Values(VersionCase{"Dazir_Orvandel_Zedare_Morza.exe", 1, "Atualiza Dazir Orvandel - modelos Zedare Morza",
-                                  "Dazir_Orvandel_Zedare_Morza"},
-                      VersionCase{"dbexpint.dll", 2, "Driver InterBase/Firebird do Dazir Orvandel", "dbexpint"}),
-    [](const auto& value) { return std::string(value.param.fileType == 1 ? "Program" : "Driver"); });
+    ::testing::Values(VersionCase{false, "Dazir_Orvandel_Zedare_Morza.exe", 1,
+                                  "Atualiza Dazir Orvandel - modelos Zedare Morza", "Dazir_Orvandel_Zedare_Morza"},
+                      VersionCase{false, "dbexpint.dll", 2, "Driver InterBase/Firebird do Dazir Orvandel", "dbexpint"},
+                      // UTF-8 here: the strings are read from UTF-16.
+                      VersionCase{true, "Dazir_Orvandel_Teska_Lumen.exe", 1,
+                                  "Atualiza\xC3\xA7\xC3\xA3o Teska L\xC3\xBAmen - modelos Teska L\xC3\xBAmen",
+                                  "Dazir_Orvandel_Teska_Lumen"}),
+    [](const auto& value) {
+        return std::string(value.param.sample ? "SampleProgram" : value.param.fileType == 1 ? "Program" : "Driver");
+    });
 
 // Two builds of one commit give the same bytes: no link time, no folder of
 // the machine that built them.
@@ -283,41 +291,75 @@ TEST(ShippedBinariesTest, CarryNoTimeStampNorBuildFolder) {
     }
 }
 
+struct GuideCase {
+    const char* label;
+    bool sample;          // the sample package's build, else the default's
+    const char* program;  // the program's row in the table of files
+    const char* models;   // the models, as the guide's first paragraph names them
+    const char* log;
+};
+
+void PrintTo(const GuideCase& c, std::ostream* out) { *out << c.label; }
+
+class DeployersGuideTest : public ::testing::TestWithParam<GuideCase> {};
+
 // The deployer's guide opens in Notepad on any Windows: Windows-1252, CRLF.
-TEST(DeployersGuideTest, IsAWindowsTextNamingEveryShippedFileTheExitCodesAndTheLog) {
-    const std::string guidePath = shipped("LEIAME.txt");
-    ORV_NEED_SHIPPED(guidePath);
+// It is written from the package: its heading, models, program and log.
+TEST_P(DeployersGuideTest, IsAWindowsTextNamingEveryShippedFileTheExitCodesAndTheLog) {
+    const GuideCase& c = GetParam();
+    const std::string build = c.sample ? sampleWindowsBuildDir() : windowsBuildDir();
+    const std::string guidePath = build + "/ship/LEIAME.txt";
+    ORV_NEED_SHIPPED(shipped("LEIAME.txt"));
+    ASSERT_TRUE(std::filesystem::exists(guidePath)) << "no " << guidePath;
     const std::string guide = readWholeFileDenyWrite(guidePath);
-    EXPECT_EQ(guide, readWholeFileDenyWrite(std::string(ORV_SOURCE_DIR) + "/resources/ship/LEIAME.txt"));
+    EXPECT_EQ(guide, readWholeFileDenyWrite(build + "/generated/LEIAME.txt"));
     for (size_t i = 0; i < guide.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(guide[i]);
-        if (c == '\n') {
+        const unsigned char ch = static_cast<unsigned char>(guide[i]);
+        if (ch == '\n') {
             ASSERT_TRUE(i > 0 && guide[i - 1] == '\r') << "a bare LF at byte " << i;
         }
-        if (c == '\r') {
+        if (ch == '\r') {
             ASSERT_TRUE(i + 1 < guide.size() && guide[i + 1] == '\n') << "a bare CR at byte " << i;
         }
         // The five bytes Windows-1252 leaves undefined; tabs and controls have no place either.
-        const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-        ASSERT_FALSE(undefined || (c < 0x20 && c != '\r' && c != '\n')) << "byte " << int(c) << " at " << i;
+        const bool undefined = ch == 0x81 || ch == 0x8D || ch == 0x8F || ch == 0x90 || ch == 0x9D;
+        ASSERT_FALSE(undefined || (ch < 0x20 && ch != '\r' && ch != '\n')) << "byte " << int(ch) << " at " << i;
     }
     ASSERT_GE(guide.size(), 2u);
     EXPECT_EQ(guide.substr(guide.size() - 2), "\r\n");
     EXPECT_NE(guide.find("Guia de instala\xE7\xE3o"), std::string::npos) << "not Windows-1252";
+    size_t lineStart = 0;
+    for (size_t end = guide.find("\r\n"); end != std::string::npos; end = guide.find("\r\n", lineStart)) {
+        EXPECT_LE(end - lineStart, 80u) << "a line wider than 80 columns: " << guide.substr(lineStart, end - lineStart);
+        lineStart = end + 2;
+    }
 
-    const std::filesystem::path ship = windowsBuildDir() + "/ship";
+    const std::filesystem::path ship = build + "/ship";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ship)) {
         if (!entry.is_regular_file() || entry.path().filename() == "LEIAME.txt") continue;
         std::string name = entry.path().lexically_relative(ship).string();
-        for (char& c : name)
-            if (c == '/') c = '\\';
-        EXPECT_NE(guide.find(name), std::string::npos) << "the guide does not say where " << name << " goes";
+        for (char& ch : name)
+            if (ch == '/') ch = '\\';
+        EXPECT_NE(guide.find("\r\n  " + name + " "), std::string::npos) << "the guide does not say where " << name << " goes";
     }
     for (const char* part : {"[OrvandelConnection]", "Database=", "User_Name=", "Password=",
                              "\r\n  0  os modelos foram registrados\r\n", "\r\n  1  todos os outros casos",
-                             "%TEMP%\\Dazir_Orvandel_Zedare_Morza.log"})
+                             c.program, c.models, c.log})
         EXPECT_NE(guide.find(part), std::string::npos) << part;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, DeployersGuideTest,
+    ::testing::Values(
+        GuideCase{"ZedareMorza", false,
+                  "\r\n  Dazir_Orvandel_Zedare_Morza.exe  na pasta do Dazir Orvandel (serve qualquer\r\n",
+                  " os modelos de equipamento REP MORZA (2), MORZA 584 (9) e\r\nMORZA KIRO (15). Roda",
+                  "%TEMP%\\Dazir_Orvandel_Zedare_Morza.log"},
+        GuideCase{"TeskaLumen", true,
+                  "\r\n  Dazir_Orvandel_Teska_Lumen.exe   na pasta do Dazir Orvandel (serve qualquer\r\n",
+                  " os modelos de equipamento TESKA L\xDAMEN 10 (41) e TESKA 200\r\n(7). Roda",
+                  "%TEMP%\\Dazir_Orvandel_Teska_Lumen.log"}),
+    [](const ::testing::TestParamInfo<GuideCase>& p) { return std::string(p.param.label); });
 
 }  // namespace
 }  // namespace orv::test
