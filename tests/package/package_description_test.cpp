@@ -248,6 +248,30 @@ TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
     EXPECT_NE(readFile(out + "/program.manifest").find("name=\"Pacote_A__o\""), std::string::npos);
 }
 
+// The deployer's guide of a package of one model whose program's name is too
+// long for the guide's table: the row breaks after the name; the heading is
+// the file description in capitals, accented letters too.
+TEST_F(GoodDescriptionTest, WritesTheGuideOfAOneModelPackage) {
+    const std::string file = dir_.file("package.txt");
+    const std::string exe = "Dazir_Orvandel_Pacote_De_Nome_Longo";
+    write(file, joined({"exe = " + exe, "title = Atualização única", "caption = Dazir Orvandel - Lâmina",
+                        "heading = Instalando", "leftover = x.tmp", "model = LÂMINA 1, 12"}));
+    const std::string out = dir_.file("generated");
+    const ProgramResult result = readPackage(file, out);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string guide = readFile(out + "/LEIAME.txt");
+    const std::string column(35, ' ');
+    for (const std::string& part :
+         {std::string("ATUALIZA\xC7\xC3O \xDANICA - MODELOS L\xC2MINA\r\nGuia de instala\xE7\xE3o\r\n"),
+          std::string("transa\xE7\xE3o, o modelo de equipamento L\xC2MINA 1 (12). Roda sem"),
+          "\r\n  " + exe + ".exe\r\n" + column + "na pasta do Dazir Orvandel (serve qualquer\r\n" + column +
+              "pasta)\r\n",
+          "%TEMP%\\" + exe + ".log,", "certutil -hashfile " + exe + "-<vers\xE3o>.zip SHA256\r\n"})
+        EXPECT_NE(guide.find(part), std::string::npos) << part << "\n" << guide;
+    EXPECT_EQ(guide.find("Zedare"), std::string::npos);
+    EXPECT_EQ(guide.find("MORZA"), std::string::npos);
+}
+
 TEST_F(GoodDescriptionTest, TakesFiftyModels) {
     const std::string file = dir_.file("package.txt");
     write(file, joined(models(50)));
