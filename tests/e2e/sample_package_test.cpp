@@ -1,10 +1,13 @@
 // Another package than the default, built from packages/teska-lumen.txt and
 // run end to end: its window bears its own caption and heading, its two
-// models replace theirs, its own leftover is ended, and the Zedare Morza
-// package's rows and leftover stay as they are.
+// models replace theirs, its own leftover is ended and its own run log
+// written, and the Zedare Morza package's rows and leftover stay as they are.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 
 #include "e2e/e2e_fixture.h"
 
@@ -20,8 +23,23 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(build.dir + "/app/" + build.exeFile))
             << "no " << build.exeFile << " in " << build.dir
             << ": build it with cmake --preset windows-sample && cmake --build --preset windows-sample";
+        temp_ = dir_.makeDir("temp");
+        tempEnvironment_ = std::make_unique<test::ScopedWineUserEnvironment>("TEMP", test::toDosPath(temp_));
+        ASSERT_TRUE(tempEnvironment_->ok());
     }
+
+    std::string log(const std::string& name) const {
+        std::ifstream in(temp_ + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string temp_;
+    std::unique_ptr<test::ScopedWineUserEnvironment> tempEnvironment_;
 };
+
+const char kSampleLog[] = "Dazir_Orvandel_Teska_Lumen.log";
 
 TEST_F(SamplePackageTest, RegistersItsTwoModelsUnderItsOwnTexts) {
     createModelo({{"TESKA 200", 3, "antigo"},
@@ -83,6 +101,14 @@ TEST_F(SamplePackageTest, RegistersItsTwoModelsUnderItsOwnTexts) {
     EXPECT_EQ(modelo(), expected);
     EXPECT_TRUE(own.process().waitFor(kSafety).has_value());
     EXPECT_TRUE(others.process().running());
+
+    const std::string text = log(kSampleLog);
+    for (const char* line : {"Processos encerrados: Dazir_Orvandel_Teska_Lumen.tmp: 1 de 1 encontrado(s)\r\n",
+                             "Comando: DELETE FROM MODELO WHERE EQUIP = 'TESKA L\xDAMEN 10' => 0 linha(s)\r\n",
+                             "Comando: INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('TESKA 200', 7) => 1 linha(s)\r\n",
+                             "Transa\xE7\xE3o: confirmada (commit)\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_FALSE(std::filesystem::exists(temp_ + "/" + kLogName)) << "the log bears the package's name";
 }
 
 }  // namespace
