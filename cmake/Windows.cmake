@@ -39,6 +39,10 @@ macro(orv_lean_windows_build)
   set(CMAKE_CXX_STANDARD 20)
   # One thread: static locals need no locking.
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
+  # Smaller still than -Os (which the build type sets before these options),
+  # also where the whole program is optimised again at link time.
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-Oz>)
+  add_link_options(-Oz)
 endmacro()
 
 # orv_version_resource(target FILETYPE DESCRIPTION): the version resource

@@ -1,6 +1,8 @@
 #include "layout.h"
 
 #include <cctype>
+#include <charconv>
+#include <system_error>
 
 #include "platform/os/error.h"
 
@@ -170,13 +172,16 @@ private:
             case Token::Kind::String:
                 advance();
                 return PropertyValue::String(t.text);
-            case Token::Kind::Number:
+            case Token::Kind::Number: {
+                // from_chars rather than stoll: no C runtime's strtoll in what ships.
+                // Read before moving on, so that a failure names the number's line.
+                long long number = 0;
+                const char* end = t.text.data() + t.text.size();
+                const auto read = std::from_chars(t.text.data(), end, number);
+                if (read.ec != std::errc() || read.ptr != end) lexer_.fail("a whole number in range");
                 advance();
-                try {
-                    return PropertyValue::Integer(std::stoll(t.text));
-                } catch (const std::exception&) {
-                    lexer_.fail("a whole number in range");
-                }
+                return PropertyValue::Integer(number);
+            }
             case Token::Kind::Name:
                 if (isKeyword()) break;
                 advance();

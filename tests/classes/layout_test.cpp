@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/os/error.h"
 
 namespace orv {
@@ -67,6 +69,14 @@ TEST(LayoutTest, NestsComponentsInOrder) {
     EXPECT_EQ(prop(root, "X").value.asInt("X"), 1);
 }
 
+TEST(LayoutTest, WholeNumbersReachTheLimitsOf64Bits) {
+    const LayoutNode root =
+        ParseLayout("component F TF\n  Low = -9223372036854775808\n  High = 9223372036854775807\n  Zero = -0\nend\n");
+    EXPECT_EQ(prop(root, "Low").value.number, LLONG_MIN);
+    EXPECT_EQ(prop(root, "High").value.number, LLONG_MAX);
+    EXPECT_EQ(prop(root, "Zero").value.number, 0);
+}
+
 TEST(LayoutTest, TypedReadsRefuseOtherKinds) {
     const LayoutNode root = ParseLayout("component F TF\n  Left = \"12\"\n  Big = 99999999999\nend\n");
     EXPECT_THROW(prop(root, "Left").value.asInt("Left"), Error);
@@ -105,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedLayoutTest,
                                            Malformed{"component F TF\n X = \nend", "3"},          // no value
                                            Malformed{"component F TF\nend\nend", "3"},            // extra text
                                            Malformed{"component F TF\n X = -\nend", "2"},         // lone minus
+                                           Malformed{"component F TF\n X = 9223372036854775808\nend", "2"},   // too big
+                                           Malformed{"component F TF\n X = -9223372036854775809\nend", "2"},  // too small
                                            Malformed{"component F TF\n X = @\nend", "2"}));       // stray char
 
 }  // namespace

@@ -192,7 +192,8 @@ TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
     }
     // The bound holds only while the build keeps what the README lists under
     // the weight: link-time optimisation, std::string instantiated in our own
-    // code, our own throw helpers. A runtime that defeats one of them shows here.
+    // code, our own throw helpers and thread support. A compiler or runtime
+    // that defeats one of them shows here.
     const auto total = std::filesystem::file_size(exe) + std::filesystem::file_size(dll);
     EXPECT_LE(total, 180u * 1024u) << "the executable and the driver weigh " << total << " bytes";
 }
