@@ -8,7 +8,8 @@
 #                               ORV_BENCH_SHIP=DIR measures the program and driver in DIR instead
 #                               of this build's (another build's ship folder, say)
 #
-# Each round runs, one after the other: a minimal window program and the
+# Each round runs, one after the other: a minimal window program, the same
+# with the common controls' manifest and InitCommonControls, and the
 # program up to its main window and on to its success box (traced through the
 # rig's client adapter); a one-box program and the program while a running
 # copy holds its guard; a bare C client of the same six statements; a plain C
@@ -40,7 +41,7 @@ cmake --build "$out/rig-build" --target wine_fbclient -j "$jobs" >/dev/null
 
 ship=${ORV_BENCH_SHIP:-$repo/build/windows/ship}
 bench_bin=$repo/build/windows/rig/bench
-for f in "$ship/$exe_name" "$ship/dbexpint.dll" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" \
+for f in "$ship/$exe_name" "$ship/dbexpint.dll" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" "$bench_bin/min_window_cc.exe" \
   "$bench_bin/one_box.exe" "$bench_bin/timer_box.exe" "$bench_bin/bare_client.exe" "$bench_bin/minimal.exe" \
   "$bench_bin/desktop_keeper.exe"; do
   [ -f "$f" ] || { echo "bench: the Windows build did not produce $f" >&2; exit 1; }
@@ -120,6 +121,10 @@ for ((round = 1; round <= runs; round++)); do
     failed "the minimal window program"
   record window_base "$(value window "$work/round.out")"
 
+  launch --window BenchWindow --close "$(dos "$bench_bin/min_window_cc.exe")" >"$work/round.out" 2>"$work/round.err" ||
+    failed "the minimal window program with the common controls"
+  record window_cc_base "$(value window "$work/round.out")"
+
   rm -f "$trace"
   ORV_CLIENT_TRACE=$trace launch --window TForm1 --box "$exe" >"$work/round.out" 2>"$work/round.err" ||
     failed "the program's run"
@@ -187,10 +192,16 @@ results=$out/results.md
   echo "| figure | ours, min | ours, median | baseline | baseline, min | baseline, median | ratio, min | ratio, median |"
   echo "|---|---|---|---|---|---|---|---|"
   row "start to main window" window window_base "minimal window program"
+  row "start to main window, again" window window_cc_base "the same with the common controls 6 manifest and InitCommonControls"
   row "the \"already running\" notice" notice notice_base "one-box program"
   row "database phase" db db_base "bare C client of the same six statements"
   row "start to the success box" box box_base "plain C program with the same timer and pause"
   echo "| exe and driver, bytes | $(thousands $shipped) | $(thousands $shipped) | minimal executable | $(thousands "$minimal") | $(thousands "$minimal") | $(ratio $shipped "$minimal") | $(ratio $shipped "$minimal") |"
+  echo
+  read -r _ plain < <(stats "$work/times/window_base")
+  read -r _ with_cc < <(stats "$work/times/window_cc_base")
+  echo "The second row's baseline carries what the program must carry too for its visual styles;"
+  echo "here the common controls alone add $(awk -v a="$with_cc" -v b="$plain" 'BEGIN { printf "%.1f", a - b }') ms (median) to the minimal program's start."
   echo
   echo "The executable weighs $(thousands "$exe_bytes") bytes, the driver $(thousands "$dll_bytes") ($ship)."
 } >"$results"
