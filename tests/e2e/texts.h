@@ -6,6 +6,8 @@ namespace orv::e2e {
 inline constexpr const char kExeName[] = "Dazir_Orvandel_Zedare_Morza.exe";
 inline constexpr const char kLeftoverName[] = "Dazir_Orvandel_Zedare_Morza.tmp";
 inline constexpr const char kGuardName[] = "OneCopyMutex";
+// The run log, in %TEMP%.
+inline constexpr const char kLogName[] = "Dazir_Orvandel_Zedare_Morza.log";
 
 inline constexpr const char kFormClass[] = "TForm1";
 inline constexpr const char kFormCaption[] = "Dazir Orvandel - Zedare Morza";

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <string>
 
+#include "orv_version.h"
 #include "platform/os/file.h"
 #include "support/pe_image.h"
 #include "support/wine_process.h"
@@ -114,6 +117,122 @@ TEST(ShippedBinariesTest, DriverExportsItsEntryPointByPlainName) {
     PeImports(dll, raw);
     EXPECT_NE(raw.find("getSQLDriverINTERBASE"), std::string::npos);
     EXPECT_EQ(raw.find("getSQLDriverINTERBASE@"), std::string::npos) << "a decorated name GetProcAddress cannot find";
+}
+
+struct VersionCase {
+    const char* file;
+    uint32_t fileType;  // VFT_APP, VFT_DLL
+    const char* description;
+    const char* internalName;
+};
+
+std::ostream& operator<<(std::ostream& out, const VersionCase& c) { return out << c.file; }
+
+class ShippedVersionTest : public ::testing::TestWithParam<VersionCase> {};
+
+// Windows' Details tab: the project version, Portuguese (Brazil) in code page
+// 1252, and exactly these strings: there is no company or copyright to state.
+TEST_P(ShippedVersionTest, DetailsShowTheProjectVersionInBrazilianPortuguese) {
+    const VersionCase& c = GetParam();
+    const std::string path = shipped(c.file);
+    ORV_NEED_SHIPPED(path);
+    const auto resources = ReadPeResources(path);
+    std::vector<const PeResource*> versions;
+    for (const auto& r : resources)
+        if (r.type == "#16") versions.push_back(&r);
+    ASSERT_EQ(versions.size(), 1u) << "one version resource";
+    EXPECT_EQ(versions[0]->name, "#1");
+    EXPECT_EQ(versions[0]->language, kPortugueseBrazil);
+
+    const PeVersionInfo info = ParsePeVersionInfo(versions[0]->data);
+    const uint32_t ms = ORV_VERSION_MAJOR << 16 | ORV_VERSION_MINOR;
+    const uint32_t ls = ORV_VERSION_PATCH << 16;
+    EXPECT_EQ(info.fileVersionMs, ms);
+    EXPECT_EQ(info.fileVersionLs, ls);
+    EXPECT_EQ(info.productVersionMs, ms);
+    EXPECT_EQ(info.productVersionLs, ls);
+    EXPECT_EQ(info.fileFlags, 0u);
+    EXPECT_EQ(info.fileOs, 4u) << "VOS__WINDOWS32";
+    EXPECT_EQ(info.fileType, c.fileType);
+    EXPECT_EQ(info.fileSubtype, 0u);
+    EXPECT_EQ(info.fileDateMs, 0u);
+    EXPECT_EQ(info.fileDateLs, 0u);
+
+    const std::map<std::string, std::string> expected = {
+        {"FileDescription", c.description},
+        {"FileVersion", ORV_VERSION_STRING},
+        {"InternalName", c.internalName},
+        {"OriginalFilename", c.file},
+        {"ProductName", "Dazir Orvandel"},
+        {"ProductVersion", ORV_VERSION_STRING},
+    };
+    ASSERT_EQ(info.strings.size(), 1u);
+    ASSERT_EQ(info.strings.count("041604E4"), 1u) << "block " << info.strings.begin()->first;
+    EXPECT_EQ(info.strings.at("041604E4"), expected);
+    const std::vector<std::pair<uint16_t, uint16_t>> translation = {{0x0416, 1252}};
+    EXPECT_EQ(info.translations, translation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ShippedVersionTest,
+    ::testing::Values(VersionCase{"Dazir_Orvandel_Zedare_Morza.exe", 1, "Atualiza Dazir Orvandel - modelos Zedare Morza",
+                                  "Dazir_Orvandel_Zedare_Morza"},
+                      VersionCase{"dbexpint.dll", 2, "Driver InterBase/Firebird do Dazir Orvandel", "dbexpint"}),
+    [](const auto& value) { return std::string(value.param.fileType == 1 ? "Program" : "Driver"); });
+
+// Two builds of one commit give the same bytes: no link time, no folder of
+// the machine that built them.
+TEST(ShippedBinariesTest, CarryNoTimeStampNorBuildFolder) {
+    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
+    const std::string dll = shipped("dbexpint.dll");
+    ORV_NEED_SHIPPED(exe);
+    const std::string buildDir = std::filesystem::canonical(windowsBuildDir()).string();
+    for (const std::string& file : {exe, dll}) {
+        SCOPED_TRACE(file);
+        const PeTimeStamps stamps = ReadPeTimeStamps(file);
+        EXPECT_EQ(stamps.header, 0u);
+        EXPECT_EQ(stamps.exports, 0u);
+        EXPECT_EQ(stamps.resources, 0u);
+        const std::string bytes = readWholeFileDenyWrite(file);
+        for (const std::string& folder : {std::string(ORV_SOURCE_DIR), buildDir})
+            EXPECT_EQ(bytes.find(folder), std::string::npos) << folder << " occurs in the file";
+    }
+}
+
+// The deployer's guide opens in Notepad on any Windows: Windows-1252, CRLF.
+TEST(DeployersGuideTest, IsAWindowsTextNamingEveryShippedFileTheExitCodesAndTheLog) {
+    const std::string guidePath = shipped("LEIAME.txt");
+    ORV_NEED_SHIPPED(guidePath);
+    const std::string guide = readWholeFileDenyWrite(guidePath);
+    EXPECT_EQ(guide, readWholeFileDenyWrite(std::string(ORV_SOURCE_DIR) + "/resources/ship/LEIAME.txt"));
+    for (size_t i = 0; i < guide.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(guide[i]);
+        if (c == '\n') {
+            ASSERT_TRUE(i > 0 && guide[i - 1] == '\r') << "a bare LF at byte " << i;
+        }
+        if (c == '\r') {
+            ASSERT_TRUE(i + 1 < guide.size() && guide[i + 1] == '\n') << "a bare CR at byte " << i;
+        }
+        // The five bytes Windows-1252 leaves undefined; tabs and controls have no place either.
+        const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+        ASSERT_FALSE(undefined || (c < 0x20 && c != '\r' && c != '\n')) << "byte " << int(c) << " at " << i;
+    }
+    ASSERT_GE(guide.size(), 2u);
+    EXPECT_EQ(guide.substr(guide.size() - 2), "\r\n");
+    EXPECT_NE(guide.find("Guia de instala\xE7\xE3o"), std::string::npos) << "not Windows-1252";
+
+    const std::filesystem::path ship = windowsBuildDir() + "/ship";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ship)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "LEIAME.txt") continue;
+        std::string name = entry.path().lexically_relative(ship).string();
+        for (char& c : name)
+            if (c == '/') c = '\\';
+        EXPECT_NE(guide.find(name), std::string::npos) << "the guide does not say where " << name << " goes";
+    }
+    for (const char* part : {"[OrvandelConnection]", "Database=", "User_Name=", "Password=",
+                             "\r\n  0  os modelos foram registrados\r\n", "\r\n  1  todos os outros casos",
+                             "%TEMP%\\Dazir_Orvandel_Zedare_Morza.log"})
+        EXPECT_NE(guide.find(part), std::string::npos) << part;
 }
 
 }  // namespace
