@@ -173,7 +173,7 @@ write_env() {
     fi
     echo "export ORV_FB_PASSWORD=$(quote "$password")"
   } | write_private "$state/env.sh"
-  echo "env: $state/env.sh ($workers Wine workers)"
+  echo "env: $state/env.sh (Wine workers: $workers)"
 }
 
 do_up() {
