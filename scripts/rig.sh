@@ -11,7 +11,8 @@
 # up writes into <state-dir>:
 #   env.sh          source it: the server (ORV_FB_HOST, ORV_FB_PORT,
 #                   ORV_FB_PASSWORD) and the first worker (WINEPREFIX, DISPLAY,
-#                   WINEDLLPATH...), plus ORV_WINE_WORKERS and ORV_RIG_RESOURCES
+#                   WINEDLLPATH...), plus ORV_WINE_WORKERS, ORV_RIG_RESOURCES
+#                   and ORV_RIG_OWN_SERVER (host/port of a server it started)
 #   wine/wN.env     what differs for worker N (WINEPREFIX, DISPLAY)
 #   resources.json  the workers as a ctest resource spec file (type "wine")
 #   pids            every process it started, one PID a line
@@ -21,7 +22,8 @@
 #
 # ORV_FB_PASSWORD is the SYSDBA password (default orvtest); it is never
 # printed. ORV_FB_HOST/ORV_FB_PORT use an existing server on this machine
-# instead of starting one: it is only checked, never changed.
+# instead of starting one: it is only checked, never changed (the values a
+# rig's env.sh left in a shell name that rig's own server and do not count).
 # ORV_RIG_SERVER=no skips the server. ORV_RIG_WORKERS is the number of Wine
 # workers (default: half the cores, 2 to 6). ORV_RIG_DISPLAY=user puts the
 # first worker on $DISPLAY when it answers instead of an Xvfb.
@@ -171,6 +173,9 @@ write_env() {
       echo "export ORV_FB_HOST=$(quote "$fb_host")"
       echo "export ORV_FB_PORT=$(quote "$fb_port")"
     fi
+    if [ -n "$fb_pid" ]; then
+      echo "export ORV_RIG_OWN_SERVER=$(quote "$fb_host/$fb_port")"
+    fi
     echo "export ORV_FB_PASSWORD=$(quote "$password")"
   } | write_private "$state/env.sh"
   echo "env: $state/env.sh (Wine workers: $workers)"
@@ -196,7 +201,7 @@ do_up() {
   # A failed start leaves nothing running (its logs stay for reading).
   trap 'rc=$?; [ $rc -eq 0 ] || stop_all; exit $rc' EXIT
   trap 'exit 130' INT TERM HUP
-  fb_host="" fb_port=""
+  fb_host="" fb_port="" fb_pid=""
   # The demo needs no server when it uses the embedded engine.
   if [ "${ORV_RIG_SERVER:-yes}" != no ]; then
     start_firebird

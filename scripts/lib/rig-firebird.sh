@@ -200,8 +200,11 @@ use_existing_firebird() {
   echo "firebird: using the existing server on $fb_host:$fb_port"
 }
 
+# ORV_FB_HOST/ORV_FB_PORT as a rig's env.sh left them in a shell name that
+# rig's own server, never one to reuse.
 start_firebird() {
-  if [ -n "${ORV_FB_HOST:-}" ] || [ -n "${ORV_FB_PORT:-}" ]; then
+  local named="${ORV_FB_HOST:-127.0.0.1}/${ORV_FB_PORT:-3050}"
+  if { [ -n "${ORV_FB_HOST:-}" ] || [ -n "${ORV_FB_PORT:-}" ]; } && [ "$named" != "${ORV_RIG_OWN_SERVER:-}" ]; then
     use_existing_firebird
   else
     start_private_firebird

@@ -109,6 +109,24 @@ start_wine() {
     start_wineserver "$(worker_prefix "$n")"
     echo "wine: worker w$n prefix $(worker_prefix "$n") display ${worker_display[n]} wineserver pid $wineserver_pid"
   done
+  start_sessions
+}
+
+# The first program in a fresh prefix starts its services and its desktop
+# (explorer.exe, inside that program's process group). Test programs started
+# at once as the first ones, one of them killed with its group, have left
+# every later program of the prefix waiting: the rig starts both itself, in
+# sessions of their own, before any test.
+start_sessions() {
+  local n jobs=()
+  for ((n = 1; n <= workers; n++)); do
+    WINEPREFIX=$(worker_prefix "$n") DISPLAY=${worker_display[n]} timeout 60 \
+      setsid wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >>"$logs/wine-session.log" 2>&1 &
+    jobs+=($!)
+  done
+  for n in "${jobs[@]}"; do
+    wait "$n" || die "could not start a Wine worker's desktop (see $logs/wine-session.log)"
+  done
 }
 
 # Ends every program in the workers' prefixes and their servers, side by side.
