@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "data/Unit2.h"
+#include "orv_package.h"
 #include "orv_version.h"
 #include "platform/forms/application.h"
 #include "platform/forms/std_controls.h"
@@ -17,8 +18,8 @@ using namespace orv;
 namespace {
 const char kGuardName[] = "OneCopyMutex";
 const char kAlreadyRunning[] = "   ***ATENÇÃO***   Dazir Orvandel já está em Execução !!!";
-const char kTitle[] = "Atualiza Dazir Orvandel";
-const char kLogName[] = "Dazir_Orvandel_Zedare_Morza.log";
+const char kTitle[] = ORV_PACKAGE_TITLE;
+const char kLogName[] = ORV_PACKAGE_EXE ".log";
 
 const char* guardOutcome(HANDLE guard, DWORD wait) {
     if (!guard) return "não criada: segue como a única cópia";

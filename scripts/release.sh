@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The release: builds what ships from scratch and archives it for the sites.
 #
-#   scripts/release.sh
+#   scripts/release.sh [<package description>]
 #
+# The package is a description under packages/ (a path from the current
+# folder or from the source folder; default packages/zedare-morza.txt).
 # Builds the Windows tree in build/release-tree (removed first; no tests),
 # signs the program and the driver when ORV_SIGN_PFX and ORV_SIGN_PASSWORD
 # are set (scripts/sign.sh; ORV_SIGN_TIMESTAMP_URL adds a time stamp), and
@@ -15,8 +17,17 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ $# -gt 1 ]; then
+  echo "usage: $0 [<package description>]" >&2
+  exit 2
+fi
+package=${1:-packages/zedare-morza.txt}
+# A path from the current folder; else the build takes it from the source folder.
+if [ -f "$package" ]; then
+  package=$(cd "$(dirname "$package")" && pwd)/$(basename "$package")
+fi
 cd "$repo"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ORV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 tree=build/release-tree
 out=build/release
 
@@ -38,9 +49,11 @@ if [ -n "$(git -C "$repo" status --porcelain 2>/dev/null)" ]; then
   echo "release: note: the work tree has uncommitted changes; this archive is not that of commit $(git -C "$repo" rev-parse --short HEAD)"
 fi
 
-echo "== building from scratch in $tree"
+echo "== building $package from scratch in $tree"
 rm -rf "$tree"
-cmake --preset windows -B "$tree" >/dev/null
+# A bad description stops here, its faults on stderr.
+cmake --preset windows -B "$tree" -DORV_PACKAGE="$package" >/dev/null ||
+  die "the build of $package could not be configured"
 cmake --build "$tree" --target ship -j "$jobs" >"$tree/build.log" 2>&1 ||
   { tail -n 40 "$tree/build.log" >&2; die "the build failed (see $tree/build.log)"; }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, builds the Windows and the native tree,
+# Every test: installs what is missing, builds the Windows tree (the package
+# made by default), the sample package's Windows tree and the native tree,
 # brings up the rig (a private Firebird server, Wine workers each with its own
 # prefix and X display), runs the whole suite with ctest, the tests under Wine
 # side by side over the workers, and stops and removes all it started.
@@ -13,6 +14,9 @@ jobs=${ORV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 scripts/install-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
+# Another package, run end to end beside the default one: only what ships.
+cmake --preset windows-sample >/dev/null
+cmake --build --preset windows-sample -j "$jobs" --target ship
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 

@@ -109,6 +109,11 @@ std::string windowsBuildDir() {
     return dir && *dir ? std::string(dir) : std::string(ORV_WINDOWS_BUILD_DIR_DEFAULT);
 }
 
+std::string sampleWindowsBuildDir() {
+    const char* dir = std::getenv("ORV_SAMPLE_WINDOWS_BUILD_DIR");
+    return dir && *dir ? std::string(dir) : std::string(ORV_SAMPLE_WINDOWS_BUILD_DIR_DEFAULT);
+}
+
 std::string winToolPath(const std::string& exeName) {
     return windowsBuildDir() + "/rig/win-tools/" + exeName;
 }

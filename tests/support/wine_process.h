@@ -41,6 +41,10 @@ class WineTestWithParam : public WineTest, public ::testing::WithParamInterface<
 // The Windows build folder: $ORV_WINDOWS_BUILD_DIR, else the folder this
 // test build was configured with.
 std::string windowsBuildDir();
+// The Windows build of the sample package (packages/teska-lumen.txt):
+// $ORV_SAMPLE_WINDOWS_BUILD_DIR, else the folder this test build was
+// configured with.
+std::string sampleWindowsBuildDir();
 // A helper program of the rig in the Windows build (rig/win-tools/<exeName>).
 std::string winToolPath(const std::string& exeName);
 
