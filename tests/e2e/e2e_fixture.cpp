@@ -245,7 +245,7 @@ std::vector<Row> E2eTest::rowsOf(const std::vector<ModelRow>& rows) {
 }
 
 std::string E2eTest::databaseName() const {
-    return "127.0.0.1:" + test::toDosPath(db_->path());
+    return test::firebirdServerPrefix() + test::toDosPath(db_->path());
 }
 
 ProgramFolder E2eTest::install(const Definitions& definitions, const std::string& folder, const std::string& exeName,

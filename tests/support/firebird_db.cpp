@@ -15,10 +15,19 @@ namespace orv::test {
 
 namespace fs = std::filesystem;
 
-std::string firebirdPassword() {
-    const char* value = std::getenv("ORV_FB_PASSWORD");
-    return value && *value ? value : "orvtest";
+namespace {
+
+std::string envOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
 }
+
+}  // namespace
+
+std::string firebirdPassword() { return envOr("ORV_FB_PASSWORD", "orvtest"); }
+std::string firebirdHost() { return envOr("ORV_FB_HOST", "127.0.0.1"); }
+std::string firebirdPort() { return envOr("ORV_FB_PORT", "3050"); }
+std::string firebirdServerPrefix() { return firebirdHost() + "/" + firebirdPort() + ":"; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 // A fresh Firebird database for one test: created in a temp folder of its own,
-// reached through the test server (127.0.0.1:3050) or the embedded engine,
+// reached through the test server (the rig's, see firebirdServerPrefix) or the
+// embedded engine,
 // dropped together with its folder at the end.
 #pragma once
 #include <initializer_list>
@@ -20,6 +21,12 @@ inline void PrintTo(FirebirdMode mode, std::ostream* os) {
 // (default "orvtest").
 inline constexpr const char* kFirebirdUser = "SYSDBA";
 std::string firebirdPassword();
+// The test server as the rig's env.sh names it: ORV_FB_HOST (default
+// 127.0.0.1) and ORV_FB_PORT (default 3050).
+std::string firebirdHost();
+std::string firebirdPort();
+// "host/port:", how a connection string to the test server begins.
+std::string firebirdServerPrefix();
 
 class FirebirdDb {
 public:
@@ -40,7 +47,7 @@ public:
     FirebirdMode mode() const noexcept { return mode_; }
     const std::string& folder() const noexcept { return folder_; }
     const std::string& path() const noexcept { return path_; }  // absolute path of the file
-    std::string serverConnectionString() const { return "127.0.0.1:" + path_; }
+    std::string serverConnectionString() const { return firebirdServerPrefix() + path_; }
     std::string embeddedConnectionString() const { return path_; }
     std::string connectionString() const;  // the form of its own mode
 
