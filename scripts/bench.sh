@@ -59,7 +59,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 echo "== starting the rig"
-scripts/rig.sh up "$state" "$out/rig-build"
+# One Wine worker is all the benchmark uses.
+ORV_RIG_WORKERS=1 scripts/rig.sh up "$state" "$out/rig-build"
 # shellcheck disable=SC1091
 . "$state/env.sh"
 
