@@ -106,7 +106,9 @@ TSQLConnection::Session& TSQLConnection::session() {
     return *session_;
 }
 
-void TSQLConnection::StartTransaction() { session().connection.startTransaction(); }
+void TSQLConnection::StartTransaction(const TransactionOptions& options) {
+    session().connection.startTransaction(options);
+}
 void TSQLConnection::Commit() { session().connection.commit(); }
 void TSQLConnection::Rollback() { session().connection.rollback(); }
 
