@@ -26,6 +26,12 @@ const Model kModels[] = {
     {"DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)"},
 };
 
+// Somebody else's lock is waited for this long, no longer: an unattended run
+// must end. MODELO is reserved from the start, so that a run started on
+// another workstation at the same time waits for this one and then replaces
+// its rows, instead of both inserting them.
+const TransactionOptions kRegistration = {30, "MODELO"};
+
 const char kLeftoverProcess[] = "Dazir_Orvandel_Zedare_Morza.tmp";
 const char kRunning[] = "Atualizando, aguarde...";
 const char kDone[] = "Atualização concluída com êxito !!!";
@@ -74,7 +80,7 @@ void TForm1::RunStatement(const char* sql) {
 // without its new row, nor doubled.
 bool TForm1::RegisterModels() {
     try {
-        TSQLTransaction transaction(*DM->SQLConnection1);
+        TSQLTransaction transaction(*DM->SQLConnection1, kRegistration);
         for (const Model& model : kModels) {
             RunStatement(model.deleteStatement);
             RunStatement(model.insertStatement);
