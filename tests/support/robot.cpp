@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "support/wine_process.h"
 
 namespace orv::test {
 namespace {
@@ -68,7 +68,8 @@ private:
 
 // Runs a program with stdin from /dev/null and its output in files; kills it
 // when it outlives `limit`.
-Robot::Result runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+Robot::Result runProgram(const std::vector<std::string>& argv, const std::string& prefix,
+                         std::chrono::milliseconds limit) {
     TempFile out(".out");
     TempFile err(".err");
     SpawnActions actions;
@@ -80,7 +81,11 @@ Robot::Result runProgram(const std::vector<std::string>& argv, std::chrono::mill
     args.push_back(nullptr);
 
     pid_t pid = 0;
-    int failed = posix_spawnp(&pid, args[0], actions.get(), nullptr, args.data(), environ);
+    std::vector<std::string> environment = wineEnvironment(prefix);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    int failed = posix_spawnp(&pid, args[0], actions.get(), nullptr, args.data(), envp.data());
     if (failed != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(failed));
 
     Robot::Result result;
@@ -265,7 +270,7 @@ std::string testOutputDir() {
     return path;
 }
 
-Robot::Robot() {
+Robot::Robot(std::string prefix) : prefix_(std::move(prefix)) {
     const char* dir = std::getenv("ORV_WINDOWS_BUILD_DIR");
     exe_ = std::string(dir && *dir ? dir : ORV_WINDOWS_BUILD_DIR_DEFAULT) + "/rig/robot/robot.exe";
 }
@@ -275,7 +280,7 @@ Robot::Result Robot::run(const std::vector<std::string>& args, Ms limit) const {
         throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");
     std::vector<std::string> argv = {"wine", exe_};
     argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, limit);
+    return runProgram(argv, prefix_, limit);
 }
 
 std::string Robot::runChecked(const std::vector<std::string>& args, Ms limit) const {
@@ -394,7 +399,7 @@ std::string Robot::screenshot(const std::string& label) const {
         name = std::string(info->test_suite_name()) + "." + info->name();
     if (!label.empty()) name += "-" + label;
     std::string path = testOutputDir() + "/" + fileLabel(name) + ".png";
-    Result result = runProgram({"import", "-window", "root", path}, Ms(60000));
+    Result result = runProgram({"import", "-window", "root", path}, {}, Ms(60000));
     if (result.exitCode != 0) throw std::runtime_error("import failed: " + result.err);
     return path;
 }
