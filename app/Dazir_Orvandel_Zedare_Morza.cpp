@@ -5,8 +5,11 @@
 #include <exception>
 
 #include "data/Unit2.h"
+#include "orv_package.h"
+#include "orv_version.h"
 #include "platform/forms/application.h"
 #include "platform/forms/std_controls.h"
+#include "platform/log/run_log.h"
 #include "platform/sql/sql_components.h"
 #include "ui/Unit1.h"
 
@@ -15,18 +18,32 @@ using namespace orv;
 namespace {
 const char kGuardName[] = "OneCopyMutex";
 const char kAlreadyRunning[] = "   ***ATENÇÃO***   Dazir Orvandel já está em Execução !!!";
-const char kTitle[] = "Atualiza Dazir Orvandel";
+const char kTitle[] = ORV_PACKAGE_TITLE;
+const char kLogName[] = ORV_PACKAGE_EXE ".log";
+
+const char* guardOutcome(HANDLE guard, DWORD wait) {
+    if (!guard) return "não criada: segue como a única cópia";
+    switch (wait) {
+    case WAIT_OBJECT_0: return "obtida";
+    case WAIT_ABANDONED: return "obtida (abandonada por uma cópia que terminou)";
+    case WAIT_TIMEOUT: return "em uso: outra cópia em execução";
+    default: return "não verificada: segue como a única cópia";
+    }
+}
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    runlog::Start(kLogName, ORV_VERSION_STRING);
     TApplication application;
 
     // Held, never closed: the system releases it when the process ends, so no
     // second copy can start while this one is still shutting down.
     HANDLE guard = CreateMutexA(nullptr, FALSE, kGuardName);
-    if (WaitForSingleObject(guard, 0) == WAIT_TIMEOUT) {
+    const DWORD wait = WaitForSingleObject(guard, 0);
+    runlog::Note("Trava OneCopyMutex", guardOutcome(guard, wait));
+    if (wait == WAIT_TIMEOUT) {
         ShowMessage(kAlreadyRunning);
-        return 1;
+        return runlog::Finish(1);
     }
 
     try {
@@ -38,8 +55,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const std::exception& e) {
+        runlog::Note("Erro", e.what());
         Application->ShowException(e);
-        return 1;
+        return runlog::Finish(1);
     }
-    return Form1 && Form1->RegistrationCommitted() ? 0 : 1;
+    return runlog::Finish(Form1 && Form1->RegistrationCommitted() ? 0 : 1);
 }

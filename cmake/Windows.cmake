@@ -3,7 +3,9 @@
 set(ORV_PE_FLAGS -static -static-libgcc -static-libstdc++ -s
     -Wl,--major-os-version,4 -Wl,--minor-os-version,0
     -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
-    -Wl,--disable-dynamicbase -Wl,--disable-nxcompat)
+    -Wl,--disable-dynamicbase -Wl,--disable-nxcompat
+    # No link time in the header: two builds of one commit are byte-identical.
+    -Wl,--no-insert-timestamp)
 
 function(orv_windows_gui target)
   # An executable always loads at its own base: no relocations needed.
@@ -19,4 +21,18 @@ function(orv_windows_dll target)
   # --kill-at: stdcall exports keep their plain names for GetProcAddress.
   target_link_options(${target} PRIVATE ${ORV_PE_FLAGS} -Wl,--kill-at -Wl,--subsystem,windows:4.0)
   set_target_properties(${target} PROPERTIES PREFIX "")
+endfunction()
+
+# orv_version_resource(target FILETYPE DESCRIPTION): the version resource
+# (project version, file names from the target) linked into a shipped file.
+function(orv_version_resource target filetype description)
+  set(ORV_VI_TARGET ${target})
+  set(ORV_VI_FILETYPE ${filetype})
+  set(ORV_VI_DESCRIPTION "${description}")
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/version-resource)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/version.rc.in ${dir}/${target}.rc.in @ONLY)
+  file(GENERATE OUTPUT ${dir}/${target}.rc INPUT ${dir}/${target}.rc.in)
+  target_sources(${target} PRIVATE ${dir}/${target}.rc)
+  set_source_files_properties(${dir}/${target}.rc PROPERTIES GENERATED TRUE
+    OBJECT_DEPENDS ${PROJECT_BINARY_DIR}/generated/orv_version.h)
 endfunction()

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/forms/application.h"
+#include "platform/log/run_log.h"
 #include "platform/os/executable.h"
 
 using namespace orv;
@@ -30,8 +31,11 @@ void TDM::DataModuleCreate(TObject*) {
         SQLConnection1->SetConnectionName(kConnectionName);
         SQLConnection1->LoadParamsFromFile(folderOf(Application->ExeName()) + kDefinitionsFile);
         SQLConnection1->Open();
-    } catch (const std::exception&) {
+        runlog::Note("Conexão", "aberta");
+    } catch (const std::exception& e) {
         // The reason stays unsaid: the user can only check the installation.
+        // Support finds it in the run log.
+        runlog::Note("Conexão", {"não aberta: ", e.what()});
         MessageBeep(0);
         ShowMessage(kDatabaseNotFound);
         Application->Terminate();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/log/run_log.h"
 #include "platform/os/error.h"
 #include "platform/os/handle.h"
 #include "exe_name_match.h"
@@ -28,28 +29,35 @@ bool isOwnProcess(DWORD processId) noexcept {
     return processId == GetCurrentProcessId();
 }
 
-// The outcome is not examined: a refusal changes nothing for the caller.
-void requestTermination(DWORD processId, DWORD access) noexcept {
+// What a walk found: matching processes (they decide the result), and those
+// whose termination the system accepted (for the run log).
+struct Cleared {
+    long found = 0;
+    long ended = 0;
+};
+
+// A refusal changes nothing for the caller; the run log counts it.
+void requestTermination(DWORD processId, DWORD access, Cleared& cleared) noexcept {
+    ++cleared.found;
     const UniqueHandle process(OpenProcess(access, FALSE, processId));
-    if (process) TerminateProcess(process.get(), 0);
+    if (process && TerminateProcess(process.get(), 0)) ++cleared.ended;
 }
 
 // 95 family: walk a process snapshot. The entry holds the executable as the
 // system names it (a full path on Windows 95/98/ME).
-bool terminateFromSnapshot(const ExeNameMatcher& matcher) {
+Cleared terminateFromSnapshot(const ExeNameMatcher& matcher) {
+    Cleared cleared;
     const UniqueFileHandle snapshot(toolhelp::createSnapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return false;
-    bool requested = false;
+    if (!snapshot) return cleared;
     tagPROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     for (bool more = toolhelp::processFirst(snapshot.get(), entry); more;
          more = toolhelp::processNext(snapshot.get(), entry)) {
         if (!matcher.matches(boundedText(entry.szExeFile, sizeof entry.szExeFile))) continue;
         if (isOwnProcess(entry.th32ProcessID)) continue;
-        requestTermination(entry.th32ProcessID, PROCESS_TERMINATE);
-        requested = true;
+        requestTermination(entry.th32ProcessID, PROCESS_TERMINATE, cleared);
     }
-    return requested;
+    return cleared;
 }
 
 // The full path of the process's first module (its executable), or an empty
@@ -66,13 +74,13 @@ std::string_view executablePath(HANDLE process, char (&path)[kModulePathChars]) 
 }
 
 // NT family: list the process identifiers, then read each one's executable.
-bool terminateFromProcessList(const ExeNameMatcher& matcher) {
+Cleared terminateFromProcessList(const ExeNameMatcher& matcher) {
+    Cleared cleared;
     DWORD ids[kMaxProcessIds];
     DWORD filled = 0;
     // Without the list there is nothing to examine.
-    if (!psapi::enumProcesses(ids, sizeof ids, &filled)) return false;
+    if (!psapi::enumProcesses(ids, sizeof ids, &filled)) return cleared;
     const DWORD count = std::min<DWORD>(filled, sizeof ids) / sizeof ids[0];
-    bool requested = false;
     for (DWORD i = 0; i < count; ++i) {
         const UniqueHandle query(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ids[i]));
         if (!query) continue;  // ended meanwhile, a system process, or another user's
@@ -80,16 +88,12 @@ bool terminateFromProcessList(const ExeNameMatcher& matcher) {
         const std::string_view candidate = executablePath(query.get(), path);
         if (candidate.empty() || !matcher.matches(candidate)) continue;
         if (isOwnProcess(ids[i])) continue;
-        requestTermination(ids[i], PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION);
-        requested = true;
+        requestTermination(ids[i], PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, cleared);
     }
-    return requested;
+    return cleared;
 }
 
-}  // namespace
-
-bool TerminateProcessesByExeName(const std::string& name) {
-    const ExeNameMatcher matcher(name);
+Cleared terminateMatching(const ExeNameMatcher& matcher) {
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof version;
     check(GetVersionExA(&version), "GetVersionExA");
@@ -99,7 +103,21 @@ bool TerminateProcessesByExeName(const std::string& name) {
     case VER_PLATFORM_WIN32_NT:
         return terminateFromProcessList(matcher);
     default:
-        return false;
+        return {};
+    }
+}
+
+}  // namespace
+
+bool TerminateProcessesByExeName(const std::string& name) {
+    try {
+        const Cleared cleared = terminateMatching(ExeNameMatcher(name));
+        runlog::Note("Processos encerrados", {name, ": ", runlog::Number(cleared.ended), " de ",
+                                              runlog::Number(cleared.found), " encontrado(s)"});
+        return cleared.found > 0;
+    } catch (const std::exception& e) {
+        runlog::Note("Processos encerrados", {name, ": não verificados: ", e.what()});
+        throw;
     }
 }
 

@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
 # Installs what the build, the demo and the tests need on Debian 12. Idempotent:
 # quick when everything is already there.
+#
+#   scripts/install-deps.sh            everything
+#   scripts/install-deps.sh release    only what scripts/release.sh needs
 set -euo pipefail
 
-pkgs=(cmake make ninja-build g++ googletest libgtest-dev procps
-      g++-mingw-w64-i686 mingw-w64-i686-dev
-      wine wine32:i386 wine64 wine32-tools:i386 gcc-multilib g++-multilib fonts-wine
-      xvfb xauth xdotool imagemagick
-      firebird3.0-server firebird3.0-server-core firebird3.0-server-core:i386
-      libfbclient2 libfbclient2:i386 firebird3.0-utils firebird-dev)
+# The Windows build, the archive and its signature.
+release_pkgs=(cmake make git g++-mingw-w64-i686 mingw-w64-i686-dev firebird-dev
+              zip osslsigncode openssl)
+case ${1:-all} in
+  release) pkgs=("${release_pkgs[@]}") ;;
+  all)
+    pkgs=("${release_pkgs[@]}" ninja-build g++ googletest libgtest-dev procps strace
+          wine wine32:i386 wine64 wine32-tools:i386 gcc-multilib g++-multilib fonts-wine
+          xvfb xauth xdotool imagemagick
+          firebird3.0-server firebird3.0-server-core firebird3.0-server-core:i386
+          libfbclient2 libfbclient2:i386 firebird3.0-utils)
+    ;;
+  *)
+    echo "usage: $0 [release]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -24,7 +38,7 @@ export DEBIAN_FRONTEND=noninteractive
 if [ ! -f /etc/dpkg/dpkg.cfg.d/orvandel-libib-util ]; then
   echo 'path-exclude=/usr/share/lintian/overrides/libib-util' | $SUDO tee /etc/dpkg/dpkg.cfg.d/orvandel-libib-util >/dev/null
 fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
 $SUDO apt-get update -q

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, builds the Windows and the native tree,
+# Every test: installs what is missing, builds the Windows tree (the package
+# made by default), the sample package's Windows tree and the native tree,
 # brings up the rig (Firebird server, X display, Wine prefix), runs the whole
 # suite with ctest and stops all it started.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ORV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 scripts/install-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
+# Another package, run end to end beside the default one: only what ships.
+cmake --preset windows-sample >/dev/null
+cmake --build --preset windows-sample -j "$jobs" --target ship
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 

@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <exception>
+#include <iterator>
 
 #include "data/Unit2.h"
+#include "orv_package.h"
+#include "orv_package_models.h"
 #include "platform/forms/application.h"
 #include "platform/sql/sql_transaction.h"
 #include "process/terminate_processes.h"
@@ -15,16 +18,9 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-struct Model {
-    const char* deleteStatement;
-    const char* insertStatement;
-};
-
-const Model kModels[] = {
-    {"DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)"},
-    {"DELETE FROM MODELO WHERE EQUIP = 'MORZA 584'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)"},
-    {"DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)"},
-};
+// The package's models and leftover come from its description, checked by the
+// build: the statements are fixed texts.
+using package::kModels;
 
 // Somebody else's lock is waited for this long, no longer: an unattended run
 // must end. MODELO is reserved from the start, so that a run started on
@@ -32,7 +28,7 @@ const Model kModels[] = {
 // its rows, instead of both inserting them.
 const TransactionOptions kRegistration = {30, "MODELO"};
 
-const char kLeftoverProcess[] = "Dazir_Orvandel_Zedare_Morza.tmp";
+const char kLeftoverProcess[] = ORV_PACKAGE_LEFTOVER;
 const char kRunning[] = "Atualizando, aguarde...";
 const char kDone[] = "Atualização concluída com êxito !!!";
 const char kDoneBox[] = "Atualização Concluída com êxito    ";
@@ -76,12 +72,12 @@ void TForm1::RunStatement(const char* sql) {
     SQLQuery1->ExecSQL();
 }
 
-// All six statements in one transaction: a model is never left deleted
-// without its new row, nor doubled.
+// Every model's two statements in one transaction: a model is never left
+// deleted without its new row, nor doubled.
 bool TForm1::RegisterModels() {
     try {
         TSQLTransaction transaction(*DM->SQLConnection1, kRegistration);
-        for (const Model& model : kModels) {
+        for (const package::ModelStatements& model : kModels) {
             RunStatement(model.deleteStatement);
             RunStatement(model.insertStatement);
             ProgressBar1->SetPosition(ProgressBar1->Position() + 1);
@@ -106,7 +102,7 @@ void TForm1::SpeedButton1Click(TObject*) {
     Label1->SetCaption(kRunning);
     Application->ProcessMessages();
     ProgressBar1->SetPosition(0);
-    ProgressBar1->SetMax(3);
+    ProgressBar1->SetMax(static_cast<int>(std::size(kModels)));
     ProgressBar1->Show();
 
     committed_ = RegisterModels();

@@ -22,7 +22,7 @@ public:
     void FormCreate(orv::TObject* Sender);
     void Timer1Timer(orv::TObject* Sender);
 
-    // True once the three models have been committed.
+    // True once the package's models have been committed.
     bool RegistrationCommitted() const noexcept { return committed_; }
 
 private:

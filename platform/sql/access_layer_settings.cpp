@@ -5,17 +5,21 @@
 namespace orv {
 
 namespace {
-std::string settingOrBesideExecutable(const char* valueName, const char* fileName) {
-    std::string path = ReadAccessLayerSetting(valueName);
-    if (path.empty()) path = folderOf(executablePath()) + fileName;
-    return path;
+AccessLayerFile settingOrBesideExecutable(const char* valueName, const char* fileName) {
+    AccessLayerFile file{ReadAccessLayerSetting(valueName), true};
+    if (file.path.empty()) file = {folderOf(executablePath()) + fileName, false};
+    return file;
 }
 }  // namespace
 
-std::string ConnectionRegistryFile() {
+AccessLayerFile LocateConnectionRegistry() {
     return settingOrBesideExecutable("Connection Registry File", "dbxconnections.ini");
 }
 
-std::string DriverRegistryFile() { return settingOrBesideExecutable("Driver Registry File", "dbxdrivers.ini"); }
+AccessLayerFile LocateDriverRegistry() { return settingOrBesideExecutable("Driver Registry File", "dbxdrivers.ini"); }
+
+std::string ConnectionRegistryFile() { return LocateConnectionRegistry().path; }
+
+std::string DriverRegistryFile() { return LocateDriverRegistry().path; }
 
 }  // namespace orv

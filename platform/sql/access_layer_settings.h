@@ -4,10 +4,20 @@
 
 namespace orv {
 
+// One of the two registry files, and whether the per-user setting named it.
+struct AccessLayerFile {
+    std::string path;
+    bool fromSetting = false;
+};
+
 // The file named by the per-user setting "Connection Registry File", or
 // "dbxconnections.ini" beside the executable when it is missing or empty.
-std::string ConnectionRegistryFile();
+AccessLayerFile LocateConnectionRegistry();
 // The same for "Driver Registry File", or "dbxdrivers.ini" beside the executable.
+AccessLayerFile LocateDriverRegistry();
+
+// Their paths alone.
+std::string ConnectionRegistryFile();
 std::string DriverRegistryFile();
 
 // The per-user setting itself, empty when missing. On Windows the string value

@@ -1,5 +1,7 @@
 #include "sql_connection.h"
 
+#include "platform/classes/text.h"
+#include "platform/log/run_log.h"
 #include "platform/os/error.h"
 #include "platform/sql/access_layer_settings.h"
 #include "platform/sql/connection_options.h"
@@ -9,6 +11,33 @@
 #include "platform/sql/driver_lookup.h"
 
 namespace orv {
+
+namespace {
+
+// Where a registry file is, and who named it.
+void noteRegistryFile(std::string_view label, const std::string& path, bool fromSetting) {
+    runlog::Note(label, {path, fromSetting ? " (indicado em HKCU\\Software\\Borland\\DBExpress)" : ""});
+}
+
+// The values of the definition that must never reach the run log.
+void concealSecrets(const TStringList& params) {
+    runlog::Conceal(params.Value("Password"));
+    runlog::Conceal(params.Value("Custom String"));
+}
+
+// Runs one step of a transaction and notes its outcome in the run log.
+template <class Step>
+void transactionStep(const Step& step, const char* done, const char* failed) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        runlog::Note("Transação", {failed, ": ", e.what()});
+        throw;
+    }
+    runlog::Note("Transação", done);
+}
+
+}  // namespace
 
 // The loaded driver and its attached connection; the connection goes first.
 struct TSQLConnection::Session {
@@ -20,8 +49,11 @@ struct TSQLConnection::Session {
     DriverConnection connection;
 };
 
-TSQLConnection::TSQLConnection(TComponent* owner)
-    : TComponent(owner), connectionRegistryFile_(ConnectionRegistryFile()) {}
+TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {
+    AccessLayerFile found = LocateConnectionRegistry();
+    connectionRegistryFile_ = std::move(found.path);
+    connectionRegistryFromSetting_ = found.fromSetting;
+}
 
 TSQLConnection::~TSQLConnection() = default;  // the session frees the connection and unloads the driver
 
@@ -47,7 +79,9 @@ void TSQLConnection::SetProperty(const std::string& name, const PropertyValue& v
 }
 
 void TSQLConnection::LoadParamsFromFile(const std::string& path) {
+    runlog::Note("Definições", path);
     params_.Assign(ReadDefinitionSection(path, connectionName_));
+    concealSecrets(params_);
     paramsLoaded_ = true;
 }
 
@@ -61,13 +95,21 @@ void TSQLConnection::Open() {
     if (session_) return;
     if (loadParamsOnConnect_) {
         if (!paramsLoaded_) LoadParamsFromFile(connectionRegistryFile_);
-        const DriverSettings found = LookUpDriver(connectionRegistryFile_, connectionName_, DriverRegistryFile());
+        const AccessLayerFile drivers = LocateDriverRegistry();
+        noteRegistryFile("Registro de conexões", connectionRegistryFile_, connectionRegistryFromSetting_);
+        noteRegistryFile("Registro de drivers", drivers.path, drivers.fromSetting);
+        const DriverSettings found = LookUpDriver(connectionRegistryFile_, connectionName_, drivers.path);
         driverName_ = found.driverName;
         libraryName_ = found.libraryName;
         vendorLib_ = found.vendorLib;
         getDriverFunc_ = found.getDriverFunc;
     }
+    runlog::Note("Driver", driverName_);
+    runlog::Note("Biblioteca do driver", {libraryName_, " (", getDriverFunc_, ")"});
+    runlog::Note("Biblioteca cliente", vendorLib_);
     const std::string database = ParamValue(params_, "Database");
+    runlog::Note("Banco de dados", database);
+    concealSecrets(params_);
     if (database.empty()) throw Error("connection " + connectionName_ + " names no database");
 
     auto session = std::make_unique<Session>(libraryName_, getDriverFunc_, vendorLib_,
@@ -107,13 +149,30 @@ TSQLConnection::Session& TSQLConnection::session() {
 }
 
 void TSQLConnection::StartTransaction(const TransactionOptions& options) {
-    session().connection.startTransaction(options);
+    DriverConnection& connection = session().connection;
+    transactionStep([&] { connection.startTransaction(options); }, "iniciada", "não iniciada");
 }
-void TSQLConnection::Commit() { session().connection.commit(); }
-void TSQLConnection::Rollback() { session().connection.rollback(); }
+
+void TSQLConnection::Commit() {
+    DriverConnection& connection = session().connection;
+    transactionStep([&] { connection.commit(); }, "confirmada (commit)", "commit falhou");
+}
+
+void TSQLConnection::Rollback() {
+    DriverConnection& connection = session().connection;
+    transactionStep([&] { connection.rollback(); }, "desfeita (rollback)", "rollback falhou");
+}
 
 int64_t TSQLConnection::Execute(const std::string& sql) {
-    return session().connection.execute(sql, RowsetSizeOption(params_));
+    const std::string_view statement = trim(sql);  // the component's text ends with a line break
+    try {
+        const int64_t rows = session().connection.execute(sql, RowsetSizeOption(params_));
+        runlog::Note("Comando", {statement, " => ", runlog::Number(static_cast<long>(rows)), " linha(s)"});
+        return rows;
+    } catch (const std::exception& e) {
+        runlog::Note("Comando", {statement, " => falhou: ", e.what()});
+        throw;
+    }
 }
 
 }  // namespace orv

@@ -84,6 +84,7 @@ private:
     bool paramsLoaded_ = false;
     TStringList params_;
     std::string connectionRegistryFile_;
+    bool connectionRegistryFromSetting_ = false;
     std::unique_ptr<Session> session_;
 };
 

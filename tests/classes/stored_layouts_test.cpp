@@ -11,6 +11,11 @@ LayoutNode storedLayout(const char* file) {
     return ParseLayout(readWholeFileDenyWrite(std::string(ORV_RESOURCES_DIR) + "/" + file));
 }
 
+// The window's layout, written from the package's texts by the build.
+LayoutNode windowLayout(const std::string& folder = ORV_GENERATED_DIR) {
+    return ParseLayout(readWholeFileDenyWrite(folder + "/Unit1.layout"));
+}
+
 const PropertyValue& prop(const LayoutNode& node, const std::string& name) {
     for (const auto& p : node.properties)
         if (p.name == name) return p.value;
@@ -18,7 +23,7 @@ const PropertyValue& prop(const LayoutNode& node, const std::string& name) {
 }
 
 TEST(StoredLayoutsTest, WindowHoldsItsComponentsInCreationOrder) {
-    const LayoutNode form = storedLayout("Unit1.layout");
+    const LayoutNode form = windowLayout();
     EXPECT_EQ(form.name, "Form1");
     EXPECT_EQ(form.className, "TForm1");
     std::vector<std::string> order;
@@ -38,6 +43,17 @@ TEST(StoredLayoutsTest, WindowHoldsItsComponentsInCreationOrder) {
     const LayoutNode& timer = form.children[6];
     EXPECT_EQ(prop(timer, "Interval").asInt(""), 1000);
     EXPECT_EQ(prop(timer, "OnTimer").asIdentifier(""), "Timer1Timer");
+}
+
+// Another package's texts, with characters beyond ASCII, read back as the
+// program reads them: Windows-1252 bytes.
+TEST(StoredLayoutsTest, WindowOfTheSamplePackageBearsItsTexts) {
+    const LayoutNode form = windowLayout(ORV_SAMPLE_GENERATED_DIR);
+    EXPECT_EQ(prop(form, "Caption").asString(""), "Dazir Orvandel - Teska L\xFAmen");
+    ASSERT_FALSE(form.children.empty());
+    EXPECT_EQ(prop(form.children[0], "Caption").asString(""), "Instalando Teska L\xFAmen, aguarde...");
+    EXPECT_EQ(prop(form, "ClientWidth").asInt(""), 382);
+    EXPECT_EQ(form.children.size(), 7u);
 }
 
 TEST(StoredLayoutsTest, DataModuleCarriesTheConnectionSettingsWithoutAPassword) {

@@ -66,11 +66,15 @@ std::string dpbText(char tag, const std::string& value) {
 
 // --- ProgramFolder ---
 
-ProgramFolder::ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName)
+Build defaultBuild() { return {test::windowsBuildDir(), kExeName}; }
+
+Build sampleBuild() { return {test::sampleWindowsBuildDir(), sample::kExeName}; }
+
+ProgramFolder::ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName,
+                             const Build& build)
     : path_(dir.makeDir(folder)), exeName_(exeName) {
-    const std::string build = test::windowsBuildDir();
-    exe_ = dir.copyIn(build + "/app/Dazir_Orvandel_Zedare_Morza.exe", folder + "/" + exeName);
-    dir.copyIn(build + "/driver/dbexpint.dll", folder + "/dbexpint.dll");
+    exe_ = dir.copyIn(build.dir + "/app/" + build.exeFile, folder + "/" + exeName);
+    dir.copyIn(build.dir + "/driver/dbexpint.dll", folder + "/dbexpint.dll");
 }
 
 void ProgramFolder::write(const Definitions& definitions) const {
@@ -260,8 +264,9 @@ std::string E2eTest::databaseName() const {
     return db_->serverAddress() + ":" + test::toDosPath(db_->path());
 }
 
-ProgramFolder E2eTest::install(const Definitions& definitions, const std::string& folder, const std::string& exeName) {
-    ProgramFolder program(dir_, folder, exeName);
+ProgramFolder E2eTest::install(const Definitions& definitions, const std::string& folder, const std::string& exeName,
+                               const Build& build) {
+    ProgramFolder program(dir_, folder, exeName, build);
     Definitions written = definitions;
     if (written.database.empty()) written.database = databaseName();
     program.write(written);

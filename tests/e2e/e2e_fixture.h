@@ -43,10 +43,21 @@ struct Definitions {
     std::string vendorLib = "gds32.dll";
 };
 
-// A folder holding the program and its driver library.
+// A Windows build of the program: its folder, and its executable's file name
+// there (the package's exe).
+struct Build {
+    std::string dir;
+    std::string exeFile;
+};
+// The build of the package made by default, and that of the sample package.
+Build defaultBuild();
+Build sampleBuild();
+
+// A folder holding the program (from a build, under `exeName`) and its driver library.
 class ProgramFolder {
 public:
-    ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName);
+    ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName,
+                  const Build& build = defaultBuild());
 
     const std::string& path() const { return path_; }
     const std::string& exe() const { return exe_; }
@@ -137,7 +148,7 @@ protected:
     static std::vector<Row> rowsOf(const std::vector<ModelRow>& rows);
     // The program in a fresh folder, with these definitions.
     ProgramFolder install(const Definitions& definitions = {}, const std::string& folder = "program",
-                          const std::string& exeName = kExeName);
+                          const std::string& exeName = kExeName, const Build& build = defaultBuild());
     // The DOS path by which the program's definitions name the test's database.
     std::string databaseName() const;
 

@@ -1,4 +1,5 @@
-// The program's own texts, as Windows-1252 bytes.
+// The program's own texts, as Windows-1252 bytes: those of the package the
+// Windows build makes by default (packages/zedare-morza.txt) and the product's.
 #pragma once
 
 namespace orv::e2e {
@@ -6,6 +7,8 @@ namespace orv::e2e {
 inline constexpr const char kExeName[] = "Dazir_Orvandel_Zedare_Morza.exe";
 inline constexpr const char kLeftoverName[] = "Dazir_Orvandel_Zedare_Morza.tmp";
 inline constexpr const char kGuardName[] = "OneCopyMutex";
+// The run log, in %TEMP%.
+inline constexpr const char kLogName[] = "Dazir_Orvandel_Zedare_Morza.log";
 
 inline constexpr const char kFormClass[] = "TForm1";
 inline constexpr const char kFormCaption[] = "Dazir Orvandel - Zedare Morza";
@@ -26,5 +29,15 @@ inline constexpr const char kDatabaseNotFound[] = "       ERRO - Banco de Dados 
 
 // The run's first INSERT, the statement that E2eTest::holdInserts() holds up.
 inline constexpr const char kFirstInsert[] = "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)";
+
+// The sample package, packages/teska-lumen.txt: its own names and texts; the
+// product's texts above are the same in every package.
+namespace sample {
+inline constexpr const char kExeName[] = "Dazir_Orvandel_Teska_Lumen.exe";
+inline constexpr const char kLeftoverName[] = "Dazir_Orvandel_Teska_Lumen.tmp";
+inline constexpr const char kTitle[] = "Atualiza\xE7\xE3o Teska L\xFAmen";
+inline constexpr const char kFormCaption[] = "Dazir Orvandel - Teska L\xFAmen";
+inline constexpr const char kHeading[] = "Instalando Teska L\xFAmen, aguarde...";
+}  // namespace sample
 
 }  // namespace orv::e2e

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv::test {
@@ -18,6 +19,29 @@ struct PeResource {
 
 // Throws std::runtime_error for a file that is no PE image.
 std::vector<PeResource> ReadPeResources(const std::string& path);
+
+// The time stamps a PE file can carry: its header's, and those of its
+// export and resource directories (0 where the file has none).
+struct PeTimeStamps {
+    uint32_t header = 0;
+    uint32_t exports = 0;
+    uint32_t resources = 0;
+};
+PeTimeStamps ReadPeTimeStamps(const std::string& path);
+
+// A VS_VERSIONINFO resource (type #16): the fixed part and, per block of
+// StringFileInfo ("041604E4"), its values (UTF-16 read as UTF-8).
+struct PeVersionInfo {
+    uint32_t fileVersionMs = 0, fileVersionLs = 0;
+    uint32_t productVersionMs = 0, productVersionLs = 0;
+    uint32_t fileFlags = 0, fileOs = 0, fileType = 0, fileSubtype = 0;
+    uint32_t fileDateMs = 0, fileDateLs = 0;
+    std::map<std::string, std::map<std::string, std::string>> strings;
+    // VarFileInfo's Translation: (language, code page) pairs.
+    std::vector<std::pair<uint16_t, uint16_t>> translations;
+};
+// Throws std::runtime_error for data that is no well-formed VS_VERSIONINFO.
+PeVersionInfo ParsePeVersionInfo(const std::string& data);
 
 // DLL name (upper case) -> imported routine names, from `objdump -p`; `raw`
 // receives objdump's whole output (for failure messages).

@@ -1,11 +1,5 @@
 #include "support/robot.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -18,98 +12,10 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
-
-#include "support/wine_process.h"
+#include <utility>
 
 namespace orv::test {
 namespace {
-
-// A temporary file that a child process writes and we read after it ended
-// (not a pipe: Wine's helper processes may keep a pipe open long after).
-class TempFile {
-public:
-    explicit TempFile(const char* suffix) {
-        const char* dir = std::getenv("TMPDIR");
-        path_ = std::string(dir && *dir ? dir : "/tmp") + "/orv-robot-XXXXXX" + suffix;
-        fd_ = mkstemps(path_.data(), static_cast<int>(std::strlen(suffix)));
-        if (fd_ < 0) throw std::runtime_error("mkstemps failed: " + std::string(std::strerror(errno)));
-    }
-    ~TempFile() {
-        ::close(fd_);
-        ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-    std::string read() const {
-        std::ifstream in(path_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
-
-class SpawnActions {
-public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    posix_spawn_file_actions_t* get() { return &actions_; }
-
-private:
-    posix_spawn_file_actions_t actions_;
-};
-
-// Runs a program with stdin from /dev/null and its output in files; kills it
-// when it outlives `limit`.
-Robot::Result runProgram(const std::vector<std::string>& argv, const std::string& prefix,
-                         std::chrono::milliseconds limit) {
-    TempFile out(".out");
-    TempFile err(".err");
-    SpawnActions actions;
-    posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(actions.get(), out.fd(), 1);
-    posix_spawn_file_actions_adddup2(actions.get(), err.fd(), 2);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-
-    pid_t pid = 0;
-    std::vector<std::string> environment = wineEnvironment(prefix);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    int failed = posix_spawnp(&pid, args[0], actions.get(), nullptr, args.data(), envp.data());
-    if (failed != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(failed));
-
-    Robot::Result result;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    for (;;) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
-        if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            result.err = argv[0] + " was killed after its time limit\n";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    result.out = out.read();
-    result.err = err.read() + result.err;
-    return result;
-}
 
 std::string handleText(Hwnd hwnd) {
     char buffer[32];
@@ -279,8 +185,10 @@ Robot::Result Robot::run(const std::vector<std::string>& args, Ms limit) const {
     if (!std::filesystem::exists(exe_))
         throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");
     std::vector<std::string> argv = {"wine", exe_};
+    // Another workstation's prefix: through env, the rest of the environment as it is.
+    if (!prefix_.empty()) argv.insert(argv.begin(), {"env", "WINEPREFIX=" + prefix_});
     argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, prefix_, limit);
+    return runProgram(argv, limit);
 }
 
 std::string Robot::runChecked(const std::vector<std::string>& args, Ms limit) const {
@@ -399,7 +307,7 @@ std::string Robot::screenshot(const std::string& label) const {
         name = std::string(info->test_suite_name()) + "." + info->name();
     if (!label.empty()) name += "-" + label;
     std::string path = testOutputDir() + "/" + fileLabel(name) + ".png";
-    Result result = runProgram({"import", "-window", "root", path}, {}, Ms(60000));
+    Result result = runProgram({"import", "-window", "root", path}, Ms(60000));
     if (result.exitCode != 0) throw std::runtime_error("import failed: " + result.err);
     return path;
 }

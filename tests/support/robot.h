@@ -6,6 +6,7 @@
 // number robot.exe prints; it is valid for as long as the window lives.
 #pragma once
 #include "rig/robot/text_codec.h"
+#include "support/native_program.h"
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -126,11 +127,7 @@ public:
     // test (and `label`); returns the file's path.
     std::string screenshot(const std::string& label = "") const;
 
-    struct Result {
-        int exitCode = -1;  // -1 when the robot had to be killed
-        std::string out;
-        std::string err;
-    };
+    using Result = ProgramResult;  // exitCode -1 when the robot had to be killed
     // Runs robot.exe with these arguments; never throws for its exit code.
     Result run(const std::vector<std::string>& args, Ms limit = Ms(60000)) const;
 

@@ -120,6 +120,11 @@ std::string windowsBuildDir() {
     return dir && *dir ? std::string(dir) : std::string(ORV_WINDOWS_BUILD_DIR_DEFAULT);
 }
 
+std::string sampleWindowsBuildDir() {
+    const char* dir = std::getenv("ORV_SAMPLE_WINDOWS_BUILD_DIR");
+    return dir && *dir ? std::string(dir) : std::string(ORV_SAMPLE_WINDOWS_BUILD_DIR_DEFAULT);
+}
+
 std::string winToolPath(const std::string& exeName) {
     return windowsBuildDir() + "/rig/win-tools/" + exeName;
 }
@@ -356,6 +361,40 @@ ScopedWineAppVersion::ScopedWineAppVersion(const std::string& exeName, const std
 
 ScopedWineAppVersion::~ScopedWineAppVersion() {
     deleteWineRegistryKey(key_);
+}
+
+namespace {
+
+const char kUserEnvironment[] = "HKCU\\Environment";
+
+// The type and data of a value as `reg query` lists it ("    NAME    REG_SZ    data").
+std::optional<std::pair<std::string, std::string>> queryUserEnvironment(const std::string& name) {
+    const WineRun run = runRegistryTool({"query", kUserEnvironment, "/v", name});
+    if (!run.finished || !run.status.exited || run.status.code != 0) return std::nullopt;
+    std::istringstream lines(run.out);
+    const std::string lead = "    " + name + "    ";
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(lead, 0) != 0) continue;
+        const std::string rest = line.substr(lead.size());
+        const std::size_t gap = rest.find("    ");
+        if (gap == std::string::npos) return std::make_pair(rest, std::string());
+        return std::make_pair(rest.substr(0, gap), rest.substr(gap + 4));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ScopedWineUserEnvironment::ScopedWineUserEnvironment(const std::string& name, const std::string& value)
+    : name_(name), old_(queryUserEnvironment(name)), ok_(setWineRegistryValue(kUserEnvironment, name, value)) {}
+
+ScopedWineUserEnvironment::~ScopedWineUserEnvironment() {
+    if (old_) {
+        setWineRegistryValue(kUserEnvironment, name_, old_->second, old_->first);
+    } else {
+        runRegistryTool({"delete", kUserEnvironment, "/v", name_, "/f"});
+    }
 }
 
 }  // namespace orv::test

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv::test {
@@ -42,6 +43,10 @@ class WineTestWithParam : public WineTest, public ::testing::WithParamInterface<
 // The Windows build folder: $ORV_WINDOWS_BUILD_DIR, else the folder this
 // test build was configured with.
 std::string windowsBuildDir();
+// The Windows build of the sample package (packages/teska-lumen.txt):
+// $ORV_SAMPLE_WINDOWS_BUILD_DIR, else the folder this test build was
+// configured with.
+std::string sampleWindowsBuildDir();
 // A helper program of the rig in the Windows build (rig/win-tools/<exeName>).
 std::string winToolPath(const std::string& exeName);
 
@@ -153,6 +158,25 @@ public:
 private:
     std::string key_;
     bool ok_;
+};
+
+// Sets a variable of the user's environment (HKCU\Environment) that every
+// program started from now on sees (Wine takes TEMP, TMP and the like from
+// there, not from the Unix environment); the value it had is put back at
+// the end of the scope.
+class ScopedWineUserEnvironment {
+public:
+    ScopedWineUserEnvironment(const std::string& name, const std::string& value);
+    ~ScopedWineUserEnvironment();
+    ScopedWineUserEnvironment(const ScopedWineUserEnvironment&) = delete;
+    ScopedWineUserEnvironment& operator=(const ScopedWineUserEnvironment&) = delete;
+
+    bool ok() const { return ok_; }
+
+private:
+    std::string name_;
+    std::optional<std::pair<std::string, std::string>> old_;  // type and data
+    bool ok_ = false;
 };
 
 }  // namespace orv::test

@@ -1,0 +1,183 @@
+#include "log_file.h"
+
+#include <cstdint>
+
+#include "log_text.h"
+#include "platform/os/handle.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#endif
+
+namespace orv::runlog {
+
+namespace {
+
+// How long another holder of the log is waited for: a second copy holds it
+// for the moment of one write.
+constexpr int kOpenTries = 25;
+constexpr unsigned kRetryMilliseconds = 40;
+
+#ifdef _WIN32
+
+// The log opened for reading and writing with no sharing.
+class ExclusiveFile {
+public:
+    bool open(const std::string& path) noexcept {
+        for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+            file_.reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file_) return true;
+            const DWORD error = GetLastError();
+            if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) return false;
+            Sleep(kRetryMilliseconds);
+        }
+        return false;
+    }
+
+    // Sizes beyond 4 GB count as unreadable: such a log is started afresh.
+    bool size(std::uint64_t& bytes) const noexcept {
+        DWORD high = 0;
+        const DWORD low = GetFileSize(file_.get(), &high);
+        if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+        bytes = (static_cast<std::uint64_t>(high) << 32) | low;
+        return true;
+    }
+
+    bool read(std::uint64_t offset, std::size_t count, std::string& out) const {
+        if (!seek(offset)) return false;
+        out.assign(count, '\0');
+        std::size_t done = 0;
+        while (done < count) {
+            DWORD got = 0;
+            if (!ReadFile(file_.get(), &out[done], static_cast<DWORD>(count - done), &got, nullptr) || got == 0)
+                return false;
+            done += got;
+        }
+        return true;
+    }
+
+    bool write(std::uint64_t offset, std::string_view data) const noexcept {
+        if (!seek(offset)) return false;
+        DWORD written = 0;
+        return WriteFile(file_.get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+               written == data.size();
+    }
+
+    // Ends the file where the last write ended.
+    bool truncateHere() const noexcept { return SetEndOfFile(file_.get()) != 0; }
+
+private:
+    bool seek(std::uint64_t offset) const noexcept {
+        if (offset > 0xFFFFFFFFu) return false;
+        LONG high = 0;
+        const DWORD low = SetFilePointer(file_.get(), static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+        return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+    }
+
+    UniqueFileHandle file_;
+};
+
+#else
+
+struct FdTraits {
+    static int invalid() noexcept { return -1; }
+    static void close(int fd) noexcept { ::close(fd); }
+};
+
+class ExclusiveFile {
+public:
+    bool open(const std::string& path) noexcept {
+        fd_.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+        if (!fd_) return false;
+        for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+            if (flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return true;
+            const timespec pause{0, static_cast<long>(kRetryMilliseconds) * 1000000L};
+            nanosleep(&pause, nullptr);
+        }
+        fd_.reset();
+        return false;
+    }
+
+    bool size(std::uint64_t& bytes) const noexcept {
+        struct stat st {};
+        if (fstat(fd_.get(), &st) != 0) return false;
+        bytes = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+
+    bool read(std::uint64_t offset, std::size_t count, std::string& out) const {
+        out.assign(count, '\0');
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t got = pread(fd_.get(), &out[done], count - done, static_cast<off_t>(offset + done));
+            if (got <= 0) return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    bool write(std::uint64_t offset, std::string_view data) noexcept {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t put =
+                pwrite(fd_.get(), data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+            if (put <= 0) return false;
+            done += static_cast<std::size_t>(put);
+        }
+        end_ = offset + data.size();
+        return true;
+    }
+
+    bool truncateHere() const noexcept { return ftruncate(fd_.get(), static_cast<off_t>(end_)) == 0; }
+
+private:
+    UniqueResource<int, FdTraits> fd_;
+    std::uint64_t end_ = 0;
+};
+
+#endif
+
+bool endsWithLineBreak(const ExclusiveFile& file, std::uint64_t size) {
+    if (size < 2) return size == 0;
+    std::string last;
+    return file.read(size - 2, 2, last) && last == "\r\n";
+}
+
+}  // namespace
+
+bool AppendBounded(const std::string& path, std::string_view block, std::size_t limit) noexcept {
+    try {
+        ExclusiveFile file;
+        std::uint64_t size = 0;
+        if (!file.open(path) || !file.size(size)) return false;
+        // A log left without its last line break (cut short, or not ours)
+        // gets one, so that this block starts on a line of its own.
+        std::string text = endsWithLineBreak(file, size) ? std::string() : std::string("\r\n");
+        text.append(block.data(), block.size());
+        if (size + text.size() <= limit) return file.write(size, text);
+
+        // Too big: keep the newest whole blocks that leave room for this one.
+        std::string kept;
+        if (text.size() < limit && size <= 0xFFFFFFFFu) {
+            const std::uint64_t from = size - (limit - text.size());  // > 0 here
+            const std::uint64_t start = from >= 2 ? from - 2 : 0;
+            if (!file.read(start, static_cast<std::size_t>(size - start), kept)) return false;
+            kept.erase(0, FirstWholeBlock(kept));
+        }
+        // What is kept ends as the file did: the separator stays when it has one.
+        kept += kept.empty() ? std::string_view(block) : std::string_view(text);
+        return file.write(0, kept) && file.truncateHere();
+    } catch (...) {
+        return false;  // out of memory: the run goes on without its log
+    }
+}
+
+}  // namespace orv::runlog

@@ -1,0 +1,511 @@
+// The run log of the whole program, with TEMP set to the test's own folder:
+// what a block tells of a successful run, of a failing statement, of a
+// database that cannot be opened and of a refused copy; that the secrets of
+// the definitions never reach it; its bound; and that a log which cannot be
+// written changes nothing of the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "e2e/e2e_fixture.h"
+#include "orv_version.h"
+
+namespace orv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using test::describe;
+
+constexpr std::size_t kLimit = 256 * 1024;
+
+const char kSuccess[] = "C\xF3" "digo de sa\xED" "da: 0";
+const char kFailure[] = "C\xF3" "digo de sa\xED" "da: 1";
+const char kRefusedGuard[] = "Trava OneCopyMutex: em uso: outra c\xF3pia em execu\xE7\xE3o";
+
+const char* const kStatements[] = {
+    "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'",  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)",
+    "DELETE FROM MODELO WHERE EQUIP = 'MORZA 584'",  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)",
+    "DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)",
+};
+
+// Secrets the definitions of these tests carry beside the password.
+const char kCustomSecret[] = "Cu5tomSecret";
+const char kCustomUser[] = "zedsupport";
+const std::string kCustomString = std::string("Custom String=user=") + kCustomUser + ";password=" + kCustomSecret;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeAll(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+// One block of the log: its header and its items, each item with its
+// continuation lines joined by "\n".
+struct Block {
+    std::string header;
+    std::vector<std::string> items;
+
+    // The first item that starts so, or null.
+    const std::string* find(const std::string& start) const {
+        for (const std::string& item : items)
+            if (startsWith(item, start)) return &item;
+        return nullptr;
+    }
+};
+
+// The blocks of a log; a line that fits none of the three kinds, or one not
+// ended by CR LF, fails the test.
+std::vector<Block> parseBlocks(const std::string& text) {
+    std::vector<Block> blocks;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "the log's last line has no CR LF: " << text.substr(at);
+            break;
+        }
+        const std::string line = text.substr(at, end - at);
+        at = end + 2;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a bare line break in: " << line;
+        if (startsWith(line, "=== ")) {
+            blocks.push_back({line, {}});
+        } else if (blocks.empty()) {
+            ADD_FAILURE() << "a line before any block: " << line;
+        } else if (startsWith(line, "  ")) {
+            if (blocks.back().items.empty())
+                ADD_FAILURE() << "a continuation with nothing to continue: " << line;
+            else
+                blocks.back().items.back() += "\n" + line.substr(2);
+        } else {
+            EXPECT_NE(line.find(": "), std::string::npos) << "not an item: " << line;
+            blocks.back().items.push_back(line);
+        }
+    }
+    return blocks;
+}
+
+void expectHeader(const Block& block) {
+    static const std::regex header("=== \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\(processo \\d+\\) ===");
+    EXPECT_TRUE(std::regex_match(block.header, header)) << block.header;
+}
+
+class RunLogTest : public E2eTest {
+protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        if (IsSkipped()) return;
+        temp_ = dir_.makeDir("temp");
+        setTemp(temp_);
+    }
+
+    // TEMP of every program started from now on.
+    void setTemp(const std::string& folder) {
+        temp_env_.reset();
+        temp_env_ = std::make_unique<test::ScopedWineUserEnvironment>("TEMP", test::toDosPath(folder));
+        ASSERT_TRUE(temp_env_->ok());
+    }
+
+    std::string logPath() const { return temp_ + "/" + kLogName; }
+    std::string logText() const { return readAll(logPath()); }
+    std::vector<Block> blocks() const { return parseBlocks(logText()); }
+
+    // The log holds no secret of the definitions.
+    void expectNoSecrets(const std::vector<std::string>& more = {}) const {
+        const std::string text = logText();
+        std::vector<std::string> secrets = {test::firebirdPassword(), kCustomSecret, kCustomUser};
+        secrets.insert(secrets.end(), more.begin(), more.end());
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(text.find(secret), std::string::npos) << "the log holds \"" << secret << "\"";
+    }
+
+    // One run to its closing box with that text; OK pressed; its exit code.
+    int runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text) {
+        ProgramRun run(folder);
+        const MessageBoxInfo box = messageBox(run, caption);
+        EXPECT_EQ(box.text, text);
+        for (const Window& window : windowsOf(box.window.pid))
+            EXPECT_TRUE(window.hwnd == box.window.hwnd || window.className != "#32770")
+                << "another box: \"" << window.text << "\"";
+        pressOk(box);
+        const test::ExitStatus status = run.finish();
+        EXPECT_TRUE(status.exited) << describe(status);
+        return status.code;
+    }
+
+    std::string temp_;
+    std::unique_ptr<test::ScopedWineUserEnvironment> temp_env_;
+};
+
+const std::vector<ModelRow> kRows = {
+    {"REP MORZA", 1, "antigo"}, {"REP MORZA", 7, std::nullopt}, {"MORZA 584", 15, "trocado"}, {"OUTRO 100", 2, "outro"}};
+
+TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
+    createModelo(kRows);
+    Definitions definitions;
+    definitions.extraLines = {kCustomString};
+    const ProgramFolder folder = install(definitions);
+    Leftover leftover(dir_, "a", kLeftoverName);
+
+    EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    const Block& block = all.front();
+    expectHeader(block);
+    const std::string dosFolder = test::toDosPath(folder.path());
+    const std::vector<std::string> expected = {
+        std::string("Vers\xE3o: ") + ORV_VERSION_STRING,
+        "Programa: " + test::toDosPath(folder.exe()),
+        "Windows: ",  // checked below
+        "Trava OneCopyMutex: obtida",
+        "Defini\xE7\xF5" "es: " + dosFolder + "\\dbxconnections.ini",
+        "Registro de conex\xF5" "es: " + dosFolder + "\\dbxconnections.ini",
+        "Registro de drivers: " + dosFolder + "\\dbxdrivers.ini",
+        "Driver: Interbase",
+        "Biblioteca do driver: dbexpint.dll (getSQLDriverINTERBASE)",
+        "Biblioteca cliente: gds32.dll",
+        "Banco de dados: " + databaseName(),
+        "Conex\xE3o: aberta",
+        "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 1 de 1 encontrado(s)",
+        "Transa\xE7\xE3o: iniciada",
+        std::string("Comando: ") + kStatements[0] + " => 2 linha(s)",
+        std::string("Comando: ") + kStatements[1] + " => 1 linha(s)",
+        std::string("Comando: ") + kStatements[2] + " => 1 linha(s)",
+        std::string("Comando: ") + kStatements[3] + " => 1 linha(s)",
+        std::string("Comando: ") + kStatements[4] + " => 0 linha(s)",
+        std::string("Comando: ") + kStatements[5] + " => 1 linha(s)",
+        "Transa\xE7\xE3o: confirmada (commit)",
+        kSuccess,
+    };
+    ASSERT_EQ(block.items.size(), expected.size()) << logText();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (i == 2)
+            EXPECT_TRUE(std::regex_match(block.items[i], std::regex("Windows: NT \\d+\\.\\d+\\.\\d+.*")))
+                << block.items[i];
+        else
+            EXPECT_EQ(block.items[i], expected[i]);
+    }
+    expectNoSecrets();
+}
+
+TEST_F(RunLogTest, TheWindows95FamilyIsToldApart) {
+    createModelo(kRows);
+    const ProgramFolder folder = install();
+    test::ScopedWineAppVersion version(kExeName, "win95");
+    ASSERT_TRUE(version.ok());
+
+    EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u);
+    const std::string* windows = all.front().find("Windows: ");
+    ASSERT_NE(windows, nullptr);
+    EXPECT_TRUE(std::regex_match(*windows, std::regex("Windows: 95 4\\.\\d+\\.\\d+.*"))) << *windows;
+    EXPECT_NE(all.front().find("Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 0 de 0 encontrado(s)"),
+              nullptr);
+}
+
+struct FailureCase {
+    const char* label;
+    bool table;
+    std::vector<std::string> setup;
+    std::size_t failing;                // which statement fails
+    std::vector<std::string> reason;    // what the server's reason holds
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
+const FailureCase kFailures[] = {
+    {"MissingTable", false, {}, 0, {"Table unknown", "MODELO"}},
+    {"TriggerRefusesTheLastInsert",
+     true,
+     {"CREATE EXCEPTION E2E_REFUSED 'no KIRO here'",
+      "CREATE TRIGGER MODELO_NO_KIRO FOR MODELO BEFORE INSERT AS BEGIN "
+      "IF (NEW.EQUIP = 'MORZA KIRO') THEN EXCEPTION E2E_REFUSED; END"},
+     5,
+     {"E2E_REFUSED", "no KIRO here", "MODELO_NO_KIRO"}},
+};
+
+class FailedRunLogTest : public RunLogTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedRunLogTest, NamesTheFailingStatementAndTheServersReason) {
+    const FailureCase& c = GetParam();
+    if (c.table) createModelo(kRows);
+    for (const std::string& sql : c.setup) db_->execute(sql);
+    Definitions definitions;
+    definitions.extraLines = {kCustomString};
+    const ProgramFolder folder = install(definitions);
+
+    EXPECT_EQ(runToBox(folder, kBoxCaption, kFailedBox), 1);
+
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    const std::vector<std::string>& items = all.front().items;
+    std::vector<std::string> statements;
+    for (const std::string& item : items)
+        if (startsWith(item, "Comando: ")) statements.push_back(item);
+    ASSERT_EQ(statements.size(), c.failing + 1) << logText();
+    for (std::size_t i = 0; i < c.failing; ++i) {
+        EXPECT_TRUE(startsWith(statements[i], std::string("Comando: ") + kStatements[i] + " => ")) << statements[i];
+        EXPECT_TRUE(std::regex_search(statements[i], std::regex(" => \\d+ linha\\(s\\)$"))) << statements[i];
+    }
+    const std::string& failed = statements.back();
+    EXPECT_TRUE(startsWith(failed, std::string("Comando: ") + kStatements[c.failing] + " => falhou: ")) << failed;
+    for (const std::string& part : c.reason) EXPECT_NE(failed.find(part), std::string::npos) << part << " in " << failed;
+
+    // Then the rollback, and the end.
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[items.size() - 3], failed);
+    EXPECT_EQ(items[items.size() - 2], "Transa\xE7\xE3o: desfeita (rollback)");
+    EXPECT_EQ(items.back(), kFailure);
+    expectNoSecrets();
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, FailedRunLogTest, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.label); });
+
+struct OpenFailureCase {
+    const char* label;
+    std::function<void(Definitions&)> change;
+    std::vector<std::string> reason;
+};
+
+void PrintTo(const OpenFailureCase& c, std::ostream* out) { *out << c.label; }
+
+// A user name and a password that nothing else in a log could hold.
+const char kRefusedUser[] = "ZedUser7q";
+const char kRefusedPassword[] = "Pw-Zx81!qq";
+
+const OpenFailureCase kOpenFailures[] = {
+    {"PasswordRefused",
+     [](Definitions& d) {
+         d.credentials = false;
+         d.extraLines = {std::string("User_Name=") + kRefusedUser, std::string("Password=") + kRefusedPassword,
+                         kCustomString};
+     },
+     {"attaching failed", "Your user name and password are not defined"}},
+    {"NoDefinitionsFile", [](Definitions& d) { d.connectionsFile = false; }, {"CreateFileA failed, system error 2"}},
+    {"ClientLibraryMissing", [](Definitions& d) { d.vendorLib = "gds99.dll"; }, {"gds99.dll"}},
+};
+
+class OpenFailureLogTest : public RunLogTest, public ::testing::WithParamInterface<OpenFailureCase> {};
+
+TEST_P(OpenFailureLogTest, TellsWhyTheDatabaseWasNotFound) {
+    const OpenFailureCase& c = GetParam();
+    createModelo(kRows);
+    Definitions definitions;
+    c.change(definitions);
+    const ProgramFolder folder = install(definitions);
+
+    EXPECT_EQ(runToBox(folder, kTitle, kDatabaseNotFound), 1);
+
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    const std::vector<std::string>& items = all.front().items;
+    const std::string* open = all.front().find("Conex\xE3o: ");
+    ASSERT_NE(open, nullptr) << logText();
+    EXPECT_TRUE(startsWith(*open, "Conex\xE3o: n\xE3o aberta: ")) << *open;
+    for (const std::string& part : c.reason) EXPECT_NE(open->find(part), std::string::npos) << part << " in " << *open;
+    EXPECT_NE(all.front().find("Defini\xE7\xF5" "es: " + test::toDosPath(folder.path()) + "\\dbxconnections.ini"),
+              nullptr);
+    EXPECT_EQ(all.front().find("Transa\xE7\xE3o: "), nullptr);
+    EXPECT_EQ(all.front().find("Comando: "), nullptr);
+    EXPECT_EQ(items.back(), kFailure);
+    expectNoSecrets({kRefusedUser, kRefusedPassword});
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, OpenFailureLogTest, ::testing::ValuesIn(kOpenFailures),
+                         [](const ::testing::TestParamInfo<OpenFailureCase>& p) { return std::string(p.param.label); });
+
+TEST_F(RunLogTest, RegistryFilesNamedInTheRegistryAreSaidSo) {
+    const char* const key = "HKCU\\Software\\Borland\\DBExpress";
+    test::deleteWineRegistryKey(key);
+    createModelo(kRows);
+    const ProgramFolder folder = install();
+    const std::string elsewhere = dir_.makeDir("elsewhere");
+    fs::copy_file(folder.path() + "/dbxconnections.ini", elsewhere + "/connections.ini");
+    fs::copy_file(folder.path() + "/dbxdrivers.ini", elsewhere + "/drivers.ini");
+    const std::string connections = test::toDosPath(elsewhere + "/connections.ini");
+    const std::string drivers = test::toDosPath(elsewhere + "/drivers.ini");
+    const bool set = test::setWineRegistryValue(key, "Connection Registry File", connections) &&
+                     test::setWineRegistryValue(key, "Driver Registry File", drivers);
+
+    const int code = set ? runToBox(folder, kBoxCaption, kDoneBox) : -1;
+    test::deleteWineRegistryKey(key);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(code, 0);
+
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u);
+    const std::string named = " (indicado em HKCU\\Software\\Borland\\DBExpress)";
+    const Block& block = all.front();
+    const std::string* definitions = block.find("Defini\xE7\xF5" "es: ");
+    ASSERT_NE(definitions, nullptr);
+    EXPECT_EQ(*definitions, "Defini\xE7\xF5" "es: " + test::toDosPath(folder.path()) + "\\dbxconnections.ini")
+        << "the definitions file is always the one beside the program";
+    EXPECT_NE(block.find("Registro de conex\xF5" "es: " + connections + named), nullptr) << logText();
+    EXPECT_NE(block.find("Registro de drivers: " + drivers + named), nullptr) << logText();
+    expectNoSecrets();
+}
+
+// Two copies started at the same moment each append a whole block: the
+// refused one tells its guard, the other its run.
+TEST_F(RunLogTest, TwoCopiesAtOnceEachWriteAWholeBlock) {
+    createModelo(kRows);
+    const ProgramFolder first = install({}, "first");
+    const ProgramFolder second = install({}, "second", "ATUALIZA_Copia.exe");
+
+    ProgramRun runs[] = {ProgramRun(first), ProgramRun(second)};
+    for (ProgramRun& run : runs) {
+        test::WindowQuery query;
+        query.className = "#32770";
+        query.exe = run.exeName();
+        const Window box = waitForWindow(run, query, "a message box");
+        pressOk(messageBox(run, box.text));
+    }
+    int codes[2];
+    for (int i = 0; i < 2; ++i) {
+        const test::ExitStatus status = runs[i].finish();
+        ASSERT_TRUE(status.exited) << describe(status);
+        codes[i] = status.code;
+    }
+    ASSERT_EQ(codes[0] + codes[1], 1) << "one copy ran, the other was refused";
+
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 2u) << logText();
+    int refused = 0;
+    int ran = 0;
+    for (const Block& block : all) {
+        expectHeader(block);
+        // The version, the program, Windows, then the guard.
+        ASSERT_GE(block.items.size(), 5u) << logText();
+        if (block.items[3] == kRefusedGuard) {
+            ++refused;
+            EXPECT_EQ(block.items.size(), 5u) << "nothing more happens: " << logText();
+            EXPECT_EQ(block.items.back(), kFailure);
+        } else {
+            ++ran;
+            EXPECT_EQ(block.items[3], "Trava OneCopyMutex: obtida");
+            EXPECT_EQ(block.items.back(), kSuccess);
+        }
+    }
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(ran, 1);
+}
+
+// A block such as an older run left, `size` bytes long.
+std::string oldBlock(int number, std::size_t size) {
+    std::string text = "=== 2001-02-03 04:05:06 (processo " + std::to_string(number) + ") ===\r\nVers\xE3o: 0.9\r\n";
+    const std::string end = std::string(kSuccess) + "\r\n";
+    const std::string item = "Comando: " + std::string(" => 1 linha(s)\r\n");
+    text += "Comando: " + std::string(size - text.size() - end.size() - item.size(), 'x') + " => 1 linha(s)\r\n";
+    return text + end;
+}
+
+TEST_F(RunLogTest, PastItsBoundTheOldestWholeRunsGo) {
+    createModelo(kRows);
+    const ProgramFolder folder = install();
+    std::vector<std::string> old;
+    std::string prefilled;
+    for (int i = 0; prefilled.size() < 300 * 1024; ++i) {
+        const std::size_t size = 250 + (i * 37) % 200;
+        old.push_back(oldBlock(i, size));
+        ASSERT_EQ(old.back().size(), size);
+        prefilled += old.back();
+    }
+    writeAll(logPath(), prefilled);
+
+    EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+
+    const std::string text = logText();
+    EXPECT_LE(text.size(), kLimit);
+    const std::vector<Block> all = blocks();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all.back().items.back(), kSuccess);
+    EXPECT_EQ(all.back().items.front(), std::string("Vers\xE3o: ") + ORV_VERSION_STRING);
+    // What is left of the old log is its newest whole blocks, as many as fit.
+    const std::size_t newBlock = text.size() - text.rfind("\r\n=== ") - 2;
+    std::size_t keptBytes = 0;
+    std::size_t kept = 0;
+    while (kept < old.size() && keptBytes + old[old.size() - 1 - kept].size() + newBlock <= kLimit)
+        keptBytes += old[old.size() - 1 - kept++].size();
+    EXPECT_EQ(all.size(), kept + 1);
+    EXPECT_EQ(text.substr(0, text.size() - newBlock), prefilled.substr(prefilled.size() - keptBytes));
+}
+
+enum class Unwritable { TempFolderMissing, LogIsAFolder, LogHeldByAnotherProgram };
+
+struct UnwritableCase {
+    const char* label;
+    Unwritable how;
+    bool runFails;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.label; }
+
+const UnwritableCase kUnwritable[] = {
+    {"TempFolderMissing", Unwritable::TempFolderMissing, false},
+    {"LogIsAFolder", Unwritable::LogIsAFolder, false},
+    {"LogIsAFolderAndTheRunFails", Unwritable::LogIsAFolder, true},
+    {"LogHeldByAnotherProgram", Unwritable::LogHeldByAnotherProgram, false},
+};
+
+class UnwritableLogTest : public RunLogTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
+    const UnwritableCase& c = GetParam();
+    if (!c.runFails) createModelo(kRows);
+    const ProgramFolder folder = install();
+    std::unique_ptr<test::WineProcess> holder;
+    const std::string missing = dir_.file("missing");
+    switch (c.how) {
+    case Unwritable::TempFolderMissing:
+        setTemp(missing);
+        break;
+    case Unwritable::LogIsAFolder:
+        fs::create_directory(logPath());
+        break;
+    case Unwritable::LogHeldByAnotherProgram:
+        writeAll(logPath(), "held\r\n");
+        holder = startHolder("file_holder.exe", test::toDosPath(logPath()));
+        break;
+    }
+
+    if (c.runFails) {
+        EXPECT_EQ(runToBox(folder, kBoxCaption, kFailedBox), 1);
+    } else {
+        EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
+    }
+    switch (c.how) {
+    case Unwritable::TempFolderMissing:
+        EXPECT_FALSE(fs::exists(missing));
+        break;
+    case Unwritable::LogIsAFolder:
+        EXPECT_TRUE(fs::is_directory(logPath()));
+        EXPECT_TRUE(fs::is_empty(logPath()));
+        break;
+    case Unwritable::LogHeldByAnotherProgram:
+        EXPECT_EQ(logText(), "held\r\n");
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, UnwritableLogTest, ::testing::ValuesIn(kUnwritable),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& p) { return std::string(p.param.label); });
+
+}  // namespace
+}  // namespace orv::e2e

@@ -1,0 +1,102 @@
+// The driver lookup against outside registry files. The input is the
+// connection registry file, then a form feed, then the driver registry file
+// (no form feed: there is no driver registry file). The driver found, or the
+// failure, must be what a plain reading of the two files gives.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "plain_definitions.h"
+#include "platform/os/error.h"
+#include "platform/sql/driver_lookup.h"
+
+namespace {
+
+// A folder of this process for the two files, removed at exit.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orv-fuzz-lookup.XXXXXX";
+        FUZZ_CHECK(mkdtemp(&pattern[0]) != nullptr);
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::remove(file("dbxconnections.ini").c_str());
+        std::remove(file("dbxdrivers.ini").c_str());
+        rmdir(path_.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string file(const char* name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    FUZZ_CHECK(out.good());
+}
+
+std::string plainEntry(const std::vector<std::string>& lines, const char* key) {
+    return orv::fuzz::plainValue(lines, key).value_or("");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace orv::fuzz;
+    static const ScratchFolder folder;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t split = input.find('\f');
+    const std::string_view connectionsText = input.substr(0, split);
+    const std::string connections = folder.file("dbxconnections.ini");
+    const std::string drivers = folder.file("dbxdrivers.ini");
+    writeFile(connections, connectionsText);
+    std::optional<std::string_view> driversText;
+    if (split == std::string_view::npos) {
+        std::remove(drivers.c_str());
+    } else {
+        driversText = input.substr(split + 1);
+        writeFile(drivers, *driversText);
+    }
+
+    // What the two files say, read plainly.
+    const std::string driverName = plainEntry(plainSectionLines(connectionsText, "OrvandelConnection"), "DriverName");
+    std::vector<std::string> driverLines;
+    if (driversText) driverLines = plainSectionLines(*driversText, driverName);
+    const std::string library = plainEntry(driverLines, "LibraryName");
+    const std::string vendor = plainEntry(driverLines, "VendorLib");
+    std::string refusal;  // the failure the plain reading expects, if any
+    if (driverName.empty())
+        refusal = "no driver name for connection OrvandelConnection";
+    else if (!driversText)
+        refusal = "(the driver registry file cannot be read)";
+    else if (library.empty())
+        refusal = "no library name for driver " + driverName;
+    else if (vendor.empty())
+        refusal = "no client library name for driver " + driverName;
+
+    try {
+        const orv::DriverSettings found = orv::LookUpDriver(connections, "OrvandelConnection", drivers);
+        FUZZ_CHECK(refusal.empty());
+        FUZZ_CHECK(found.driverName == driverName);
+        FUZZ_CHECK(found.libraryName == library);
+        FUZZ_CHECK(found.vendorLib == vendor);
+        FUZZ_CHECK(found.getDriverFunc == plainEntry(driverLines, "GetDriverFunc"));
+    } catch (const orv::SystemError&) {
+        FUZZ_CHECK(!driverName.empty() && !driversText);  // only the missing file fails to open
+    } catch (const orv::Error& e) {
+        FUZZ_CHECK(e.what() == refusal);
+    }
+    return 0;
+}

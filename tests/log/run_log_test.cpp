@@ -1,0 +1,163 @@
+// A whole block: Start, notes, Finish, written to $TEMP natively.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/log/run_log.h"
+#include "support/wine_process.h"
+
+namespace orv::runlog {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// TEMP set to a folder of the test for its length.
+class RunLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("TEMP");
+        if (old) oldTemp_ = old;
+        hadTemp_ = old != nullptr;
+        setenv("TEMP", temp_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadTemp_)
+            setenv("TEMP", oldTemp_.c_str(), 1);
+        else
+            unsetenv("TEMP");
+    }
+
+    test::TestDir dir_;
+    std::string temp_ = dir_.makeDir("temp");
+    std::string log_ = temp_ + "/run.log";
+
+private:
+    std::string oldTemp_;
+    bool hadTemp_ = false;
+};
+
+TEST_F(RunLogTest, ABlockTellsTheRunInOrder) {
+    Start("run.log", "9.8.7");
+    Note("Trava", "obtida");
+    Note("Comando", {"DELETE FROM MODELO", " => ", Number(3), " linha(s)"});
+    Note("Conex\xE3o", "n\xE3o aberta: attaching failed\nYour user name and password are not defined");
+    EXPECT_EQ(Finish(7), 7);
+
+    const std::string text = readAll(log_);
+    ASSERT_FALSE(text.empty());
+    const std::size_t headerEnd = text.find("\r\n");
+    const std::string header = text.substr(0, headerEnd);
+    EXPECT_EQ(header.rfind("=== ", 0), 0u) << header;
+    EXPECT_NE(header.find(" (processo " + std::to_string(getpid()) + ") ==="), std::string::npos) << header;
+
+    const std::string exe = fs::read_symlink("/proc/self/exe").string();
+    const std::string items = text.substr(headerEnd + 2);
+    const std::string expectedStart = "Vers\xE3o: 9.8.7\r\nPrograma: " + exe + "\r\nWindows: nenhum (";
+    EXPECT_EQ(items.substr(0, expectedStart.size()), expectedStart);
+    const std::string expectedEnd =
+        "Trava: obtida\r\n"
+        "Comando: DELETE FROM MODELO => 3 linha(s)\r\n"
+        "Conex\xE3o: n\xE3o aberta: attaching failed\r\n"
+        "  Your user name and password are not defined\r\n"
+        "C\xF3" "digo de sa\xED" "da: 7\r\n";
+    ASSERT_GE(items.size(), expectedEnd.size());
+    EXPECT_EQ(items.substr(items.size() - expectedEnd.size()), expectedEnd);
+}
+
+TEST_F(RunLogTest, EachRunAppendsItsOwnBlock) {
+    for (int run = 0; run < 3; ++run) {
+        Start("run.log", "1");
+        Note("Corrida", {Number(run)});
+        Finish(run);
+    }
+    const std::string text = readAll(log_);
+    std::size_t headers = 0;
+    for (std::size_t at = text.find("=== "); at != std::string::npos; at = text.find("\r\n=== ", at + 1)) ++headers;
+    EXPECT_EQ(headers, 3u);
+    EXPECT_LT(text.find("Corrida: 0\r\n"), text.find("Corrida: 1\r\n"));
+    EXPECT_LT(text.find("Corrida: 1\r\n"), text.find("Corrida: 2\r\n"));
+}
+
+TEST_F(RunLogTest, ConcealedTextsNeverReachTheFile) {
+    Start("run.log", "1");
+    Note("Antes", "password Pw-Zx81!qq noted before it was known");
+    Conceal("Pw-Zx81!qq");
+    Conceal(std::string("Ctl\x01Secret", 10));
+    Conceal("ab");  // too short to look for
+    Note("Depois", {"user=bob;pwd=", "Pw-Zx81!qq", ";"});
+    Note("Controle", std::string("Ctl\x01Secret", 10));
+    Note("Curto", "ab");
+    Finish(1);
+
+    const std::string text = readAll(log_);
+    EXPECT_EQ(text.find("Pw-Zx81!qq"), std::string::npos);
+    EXPECT_EQ(text.find("Ctl?Secret"), std::string::npos);
+    EXPECT_NE(text.find("Antes: password *** noted before it was known\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Depois: user=bob;pwd=***;\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Controle: ***\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Curto: ab\r\n"), std::string::npos);
+}
+
+TEST_F(RunLogTest, ConcealedTextsAreForgottenWithTheRun) {
+    Start("run.log", "1");
+    Conceal("Segredo1");
+    Finish(0);
+    Start("run.log", "1");
+    Note("Texto", "Segredo1");
+    Finish(0);
+    EXPECT_NE(readAll(log_).find("Texto: Segredo1\r\n"), std::string::npos);
+}
+
+TEST_F(RunLogTest, NumbersFromTheSmallestToTheLargest) {
+    struct Case {
+        long value;
+        const char* text;
+    } const cases[] = {{0, "0"}, {7, "7"}, {-42, "-42"}, {1234567890L, "1234567890"}, {LONG_MAX, nullptr},
+                       {LONG_MIN, nullptr}};
+    for (const Case& c : cases) {
+        const std::string expected = c.text ? c.text : std::to_string(c.value);
+        EXPECT_EQ(std::string_view(Number(c.value)), expected);
+    }
+}
+
+TEST_F(RunLogTest, WithoutStartNothingIsWritten) {
+    Note("Solto", "x");
+    EXPECT_EQ(Finish(3), 3);
+    EXPECT_FALSE(fs::exists(log_));
+    // The note left over does not creep into the next run's block.
+    Start("run.log", "1");
+    Finish(0);
+    EXPECT_EQ(readAll(log_).find("Solto"), std::string::npos);
+}
+
+TEST_F(RunLogTest, ALogThatCannotBeWrittenOnlyLosesTheLog) {
+    setenv("TEMP", dir_.file("missing").c_str(), 1);
+    Start("run.log", "1");
+    Note("x", "y");
+    EXPECT_EQ(Finish(5), 5);
+    EXPECT_FALSE(fs::exists(dir_.file("missing")));
+}
+
+TEST_F(RunLogTest, ARunawayBlockStaysBounded) {
+    Start("run.log", "1");
+    for (int i = 0; i < 2000; ++i) Note("Comando", std::string(100, 'c'));
+    Finish(1);
+    const std::string text = readAll(log_);
+    EXPECT_LT(text.size(), 70u * 1024u);
+    EXPECT_EQ(text.substr(text.size() - 22), "\r\nC\xF3" "digo de sa\xED" "da: 1\r\n");
+}
+
+}  // namespace
+}  // namespace orv::runlog

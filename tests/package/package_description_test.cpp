@@ -1,0 +1,334 @@
+// The package descriptions the build reads (cmake/Package.cmake, run here as
+// cmake -P cmake/ReadPackage.cmake): every fault named by file and line, and
+// what a good description gives the program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/native_program.h"
+#include "support/wine_process.h"
+
+namespace orv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kSource = ORV_SOURCE_DIR;
+
+// A valid description, line by line.
+const std::vector<std::string> kGood = {
+    "exe = Pacote_Teste",                     // 1
+    "title = Atualiza Teste",                 // 2
+    "caption = Dazir Orvandel - Teste",       // 3
+    "heading = Instalando Teste, aguarde...", // 4
+    "leftover = Pacote_Teste.tmp",            // 5
+    "model = TESTE 1, 1",                     // 6
+    "model = TESTE 2, 2",                     // 7
+};
+
+std::vector<std::string> replaced(size_t line, const std::string& text) {
+    std::vector<std::string> lines = kGood;
+    lines.at(line - 1) = text;
+    return lines;
+}
+
+std::vector<std::string> appended(const std::vector<std::string>& more) {
+    std::vector<std::string> lines = kGood;
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+std::vector<std::string> without(std::vector<size_t> dropped) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < kGood.size(); ++i) {
+        bool drop = false;
+        for (size_t d : dropped) drop = drop || d == i + 1;
+        if (!drop) lines.push_back(kGood[i]);
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, const char* end = "\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+}
+
+std::vector<std::string> models(int count) {
+    std::vector<std::string> lines = without({6, 7});
+    for (int i = 1; i <= count; ++i) lines.push_back("model = TESTE " + std::to_string(i) + ", " + std::to_string(i));
+    return lines;
+}
+
+void write(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ProgramResult readPackage(const std::string& file, const std::string& out = "") {
+    std::vector<std::string> argv = {ORV_CMAKE_COMMAND, "-DORV_PACKAGE=" + file};
+    if (!out.empty()) argv.push_back("-DORV_PACKAGE_OUT=" + out);
+    argv.push_back("-P");
+    argv.push_back(kSource + "/cmake/ReadPackage.cmake");
+    return runProgram(argv, 120s);
+}
+
+// The lines of the reader's output that name the file.
+std::vector<std::string> faultLines(const std::string& output, const std::string& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(file + ":", 0) == 0) lines.push_back(line.substr(file.size() + 1));
+    return lines;
+}
+
+struct Fault {
+    int line;
+    std::string text;
+};
+
+struct BadCase {
+    const char* label;
+    std::string description;
+    std::vector<Fault> faults;
+};
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.label; }
+
+const std::string kLongName(41, 'N');
+const std::string kKeys = "(the keys are exe, title, caption, heading, leftover and model)";
+
+const BadCase kBadCases[] = {
+    {"MissingKey", joined(without({4})), {{6, "no heading line in the description"}}},
+    {"EmptyFile", "", {{1, "no exe line in the description"}, {1, "no title line in the description"},
+                       {1, "no caption line in the description"}, {1, "no heading line in the description"},
+                       {1, "no leftover line in the description"}, {1, "no model line in the description"}}},
+    {"RepeatedKey", joined(appended({"title = Outra"})), {{8, "a second title line (the first is on line 2)"}}},
+    {"UnknownKey", joined(appended({"version = 2"})), {{8, "unknown key \"version\" " + kKeys}}},
+    {"UnknownKeyAfterCommentsAndBlankLines", "# Pacote\r\n\r\n" + joined(appended({"", "  # x = 1", "versao = 2"})),
+     {{12, "unknown key \"versao\" " + kKeys}}},
+    {"KeyInCapitals", joined(replaced(1, "Exe = Pacote_Teste")),
+     {{1, "unknown key \"Exe\" " + kKeys}, {7, "no exe line in the description"}}},
+    {"LineWithoutEquals", joined(appended({"model TESTE 3, 3"})), {{8, "expected key = value"}}},
+    {"EmptyText", joined(replaced(2, "title =")), {{2, "title has no value"}}},
+    {"TextOutsideWindows1252", joined(replaced(3, "caption = Teste \u2713")),
+     {{3, "the caption holds \"\u2713\" (U+2713), which Windows-1252 cannot hold"}}},
+    {"TextWithAnUnassignedByte", joined(replaced(4, "heading = Teste \u0081")),
+     {{4, "the heading holds \"\u0081\" (U+0081), which Windows-1252 cannot hold"}}},
+    {"TextWithAControlCharacter", joined(replaced(2, "title = Atualiza\tTeste")),
+     {{2, "the title holds a control character (U+0009)"}}},
+    {"NotUtf8", joined(replaced(3, "caption = Teste \xE7")),
+     {{3, "the line is not UTF-8 text"}, {7, "no caption line in the description"}}},
+    {"ExeInAFolder", joined(replaced(1, "exe = pacotes\\Pacote_Teste")),
+     {{1, "the exe \"pacotes\\Pacote_Teste\" is not a plain file name: it holds \\"}}},
+    {"ExeOnADrive", joined(replaced(1, "exe = C:Pacote_Teste")),
+     {{1, "the exe \"C:Pacote_Teste\" is not a plain file name: it holds :"}}},
+    {"ExeEndingInADot", joined(replaced(1, "exe = Pacote_Teste.")),
+     {{1, "the exe \"Pacote_Teste.\" is not a plain file name: it ends with a dot"}}},
+    {"ExeNamedLikeADevice", joined(replaced(1, "exe = con")),
+     {{1, "the exe \"con\" is not a plain file name: CON is a device name"}}},
+    {"ExeTooLong", joined(replaced(1, "exe = " + std::string(252, 'P'))),
+     {{1, "the exe \"" + std::string(252, 'P') + "\" is not a plain file name: it is longer than 255 characters"}}},
+    {"LeftoverInAFolder", joined(replaced(5, "leftover = tmp/Pacote_Teste.tmp")),
+     {{5, "the leftover \"tmp/Pacote_Teste.tmp\" is not a plain file name: it holds /"}}},
+    {"LeftoverWithAWildcard", joined(replaced(5, "leftover = Pacote_*.tmp")),
+     {{5, "the leftover \"Pacote_*.tmp\" is not a plain file name: it holds *"}}},
+    {"LeftoverIsTheProgramItself", joined(replaced(5, "leftover = PACOTE_TESTE.exe")),
+     {{5, "the leftover \"PACOTE_TESTE.exe\" is the package's own executable: it would end itself"}}},
+    {"ModelWithoutCode", joined(replaced(6, "model = TESTE 1")), {{6, "expected model = name, code"}}},
+    {"EmptyModelName", joined(replaced(6, "model =  , 1")), {{6, "the model name is empty"}}},
+    {"LongModelName", joined(replaced(6, "model = " + kLongName + ", 1")),
+     {{6, "the model name \"" + kLongName + "\" is longer than 40 characters"}}},
+    {"ModelNameWithAQuote", joined(replaced(6, "model = TESTE' OR ''='', 1")),
+     {{6, "the model name \"TESTE' OR ''=''\" holds a quote"}}},
+    {"ModelNameWithADoubleQuote", joined(replaced(6, "model = TESTE \"1\", 1")),
+     {{6, "the model name \"TESTE \"1\"\" holds a quote"}}},
+    {"ModelNameWithAControlCharacter", joined(replaced(6, "model = TESTE\t1, 1")),
+     {{6, "the model name holds a control character (U+0009)"}}},
+    {"ModelNameOutsideWindows1252", joined(replaced(6, "model = TESTE \u0394, 1")),
+     {{6, "the model name holds \"\u0394\" (U+0394), which Windows-1252 cannot hold"}}},
+    {"CodeWithAFraction", joined(replaced(6, "model = TESTE 1, 1.5")),
+     {{6, "the code \"1.5\" of the model \"TESTE 1\" is not a whole number"}}},
+    {"CodeInWords", joined(replaced(6, "model = TESTE 1, um")),
+     {{6, "the code \"um\" of the model \"TESTE 1\" is not a whole number"}}},
+    {"CodeMissingAfterTheComma", joined(replaced(6, "model = TESTE 1,")),
+     {{6, "the code \"\" of the model \"TESTE 1\" is not a whole number"}}},
+    {"CodeTooLarge", joined(replaced(6, "model = TESTE 1, 2147483648")),
+     {{6, "the code \"2147483648\" of the model \"TESTE 1\" is out of range (-2147483648 to 2147483647)"}}},
+    {"ModelNamedTwice", joined(appended({"model = TESTE 1, 9"})),
+     {{8, "the model \"TESTE 1\" is named twice (first on line 6)"}}},
+    {"NoModel", joined(without({6, 7})), {{5, "no model line in the description"}}},
+    {"MoreThanFiftyModels", joined(models(51)), {{56, "more than 50 models"}}},
+};
+
+class BadDescriptionTest : public ::testing::TestWithParam<BadCase> {
+protected:
+    TestDir dir_;
+};
+
+TEST_P(BadDescriptionTest, FailsNamingTheFileTheLineAndTheFault) {
+    const BadCase& c = GetParam();
+    const std::string file = dir_.file("package.txt");
+    write(file, c.description);
+
+    const ProgramResult result = readPackage(file, dir_.file("generated"));
+    EXPECT_NE(result.exitCode, 0);
+    std::vector<std::string> expected;
+    for (const Fault& fault : c.faults) expected.push_back(std::to_string(fault.line) + ": " + fault.text);
+    EXPECT_EQ(faultLines(result.err, file), expected) << result.err;
+    EXPECT_NE(result.err.find("The package description is not valid"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::ifstream(dir_.file("generated/orv_package.h")).good()) << "nothing is generated";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BadDescriptionTest, ::testing::ValuesIn(kBadCases),
+                         [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.label); });
+
+class GoodDescriptionTest : public ::testing::Test {
+protected:
+    TestDir dir_;
+};
+
+// Comments, blank lines, a byte-order mark, CRLF line ends, keys in any order,
+// spaces around the parts; texts and names in Windows-1252 (octal escapes in
+// C, \xHH in the stored layout).
+TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
+    const std::string file = dir_.file("package.txt");
+    write(file, "\xEF\xBB\xBF# Pacote de teste\r\n"
+                "\r\n"
+                "  model =  AÇÃO, 1   ,  007 \r\n"
+                "title = Atualização €\r\n"
+                "   # model = COMENTADO, 5\r\n"
+                "heading = Instalando \"Ação\" \\ já\r\n"
+                "caption=Dazir Orvandel - Ação\r\n"
+                "leftover = Pacote_Ação.tmp\r\n"
+                "exe = Pacote_Ação\r\n"
+                "model = " + std::string(39, 'X') + "\xC3\x89, -3\r\n");
+    const std::string out = dir_.file("generated");
+    const ProgramResult result = readPackage(file, out);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const std::string header = readFile(out + "/orv_package.h");
+    for (const char* line : {"#define ORV_PACKAGE_EXE \"Pacote_A\\347\\343o\"",
+                             "#define ORV_PACKAGE_EXE_FILE \"Pacote_A\\347\\343o.exe\"",
+                             "#define ORV_PACKAGE_TITLE \"Atualiza\\347\\343o \\200\"",
+                             "#define ORV_PACKAGE_CAPTION \"Dazir Orvandel - A\\347\\343o\"",
+                             "#define ORV_PACKAGE_HEADING \"Instalando \\042A\\347\\343o\\042 \\134 j\\341\"",
+                             "#define ORV_PACKAGE_LEFTOVER \"Pacote_A\\347\\343o.tmp\"",
+                             "#define ORV_PACKAGE_MODEL_COUNT 2"})
+        EXPECT_NE(header.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << header;
+
+    const std::string statements = readFile(out + "/orv_package_models.h");
+    const std::string longName = std::string(39, 'X') + "\\311";
+    for (const std::string& statement :
+         {std::string("\"DELETE FROM MODELO WHERE EQUIP = 'A\\307\\303O, 1'\""),
+          std::string("\"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('A\\307\\303O, 1', 7)\""),
+          "\"DELETE FROM MODELO WHERE EQUIP = '" + longName + "'\"",
+          "\"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('" + longName + "', -3)\""})
+        EXPECT_NE(statements.find(statement), std::string::npos) << statement << "\n" << statements;
+    EXPECT_LT(statements.find("A\\307\\303O, 1"), statements.find(longName)) << "models in the order written";
+    EXPECT_EQ(statements.find("COMENTADO"), std::string::npos);
+
+    const std::string layout = readFile(out + "/Unit1.layout");
+    EXPECT_NE(layout.find("  Caption = \"Dazir Orvandel - A\\xE7\\xE3o\"\n"), std::string::npos) << layout;
+    EXPECT_NE(layout.find("    Caption = \"Instalando \\\"A\\xE7\\xE3o\\\" \\\\ j\\xE1\"\n"), std::string::npos)
+        << layout;
+    // Assembly names hold letters, digits, . _ and - only.
+    EXPECT_NE(readFile(out + "/program.manifest").find("name=\"Pacote_A__o\""), std::string::npos);
+}
+
+// The deployer's guide of a package of one model whose program's name is too
+// long for the guide's table: the row breaks after the name; the heading is
+// the file description in capitals, accented letters too.
+TEST_F(GoodDescriptionTest, WritesTheGuideOfAOneModelPackage) {
+    const std::string file = dir_.file("package.txt");
+    const std::string exe = "Dazir_Orvandel_Pacote_De_Nome_Longo";
+    write(file, joined({"exe = " + exe, "title = Atualização única", "caption = Dazir Orvandel - Lâmina",
+                        "heading = Instalando", "leftover = x.tmp", "model = LÂMINA 1, 12"}));
+    const std::string out = dir_.file("generated");
+    const ProgramResult result = readPackage(file, out);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string guide = readFile(out + "/LEIAME.txt");
+    const std::string column(35, ' ');
+    for (const std::string& part :
+         {std::string("ATUALIZA\xC7\xC3O \xDANICA - MODELOS L\xC2MINA\r\nGuia de instala\xE7\xE3o\r\n"),
+          std::string("transa\xE7\xE3o, o modelo de equipamento L\xC2MINA 1 (12). Roda sem"),
+          "\r\n  " + exe + ".exe\r\n" + column + "na pasta do Dazir Orvandel (serve qualquer\r\n" + column +
+              "pasta)\r\n",
+          "%TEMP%\\" + exe + ".log,", "certutil -hashfile " + exe + "-<vers\xE3o>.zip SHA256\r\n"})
+        EXPECT_NE(guide.find(part), std::string::npos) << part << "\n" << guide;
+    EXPECT_EQ(guide.find("Zedare"), std::string::npos);
+    EXPECT_EQ(guide.find("MORZA"), std::string::npos);
+}
+
+TEST_F(GoodDescriptionTest, TakesFiftyModels) {
+    const std::string file = dir_.file("package.txt");
+    write(file, joined(models(50)));
+    const std::string out = dir_.file("generated");
+    const ProgramResult result = readPackage(file, out);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(readFile(out + "/orv_package.h").find("#define ORV_PACKAGE_MODEL_COUNT 50\n"), std::string::npos);
+    EXPECT_NE(readFile(out + "/orv_package_models.h").find("VALUES ('TESTE 50', 50)"), std::string::npos);
+}
+
+// The package the build makes by default, named relative to the source folder
+// from elsewhere: the three Zedare Morza models and their six statements.
+TEST_F(GoodDescriptionTest, DefaultPackageGivesTheZedareMorzaStatements) {
+    const std::string out = dir_.file("generated");
+    const ProgramResult result = readPackage("packages/zedare-morza.txt", out);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(kSource + "/packages/zedare-morza.txt: Dazir_Orvandel_Zedare_Morza.exe, 3 models"),
+              std::string::npos)
+        << result.out;
+    const std::string expected =
+        "inline constexpr ModelStatements kModels[] = {\n"
+        "    {\"DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'\",\n"
+        "     \"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)\"},\n"
+        "    {\"DELETE FROM MODELO WHERE EQUIP = 'MORZA 584'\",\n"
+        "     \"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)\"},\n"
+        "    {\"DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'\",\n"
+        "     \"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)\"},\n"
+        "};\n";
+    EXPECT_NE(readFile(out + "/orv_package_models.h").find(expected), std::string::npos);
+    const std::string header = readFile(out + "/orv_package.h");
+    for (const char* line : {"#define ORV_PACKAGE_EXE \"Dazir_Orvandel_Zedare_Morza\"",
+                             "#define ORV_PACKAGE_TITLE \"Atualiza Dazir Orvandel\"",
+                             "#define ORV_PACKAGE_LEFTOVER \"Dazir_Orvandel_Zedare_Morza.tmp\""})
+        EXPECT_NE(header.find(std::string(line) + "\n"), std::string::npos) << line;
+}
+
+TEST_F(GoodDescriptionTest, MissingFileIsNamed) {
+    const std::string file = dir_.file("nowhere.txt");
+    const ProgramResult result = readPackage(file);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find(file + ": no such package description\n"), std::string::npos) << result.err;
+}
+
+// The configure step itself stops on a bad description, with the same lines.
+TEST(PackageConfigureTest, BadDescriptionFailsTheConfigureStep) {
+    TestDir dir;
+    const std::string file = dir.file("package.txt");
+    write(file, joined(replaced(6, "model = TESTE' --, 1")));
+    const ProgramResult result =
+        runProgram({ORV_CMAKE_COMMAND, "-S", kSource, "-B", dir.file("build"), "-DORV_PACKAGE=" + file,
+                    "-DORV_PARTS=none"},
+                   300s);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(faultLines(result.err, file), std::vector<std::string>{"6: the model name \"TESTE' --\" holds a quote"})
+        << result.err;
+    EXPECT_FALSE(std::ifstream(dir.file("build/generated/orv_package_models.h")).good());
+}
+
+}  // namespace
+}  // namespace orv::test
