@@ -176,6 +176,8 @@ void FirebirdServer::makeRoot() {
 
     // With no server on this root, isql opens the security database embedded.
     const std::string script = folder_ + "/security.sql";
+    writeFile(script, "");
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);  // it will hold the password
     writeFile(script, "create database " + sqlQuoted(security) + ";\ncommit;\ninput " + sqlQuoted(kSecuritySql) +
                           ";\ncommit;\ncreate or alter user SYSDBA password " + sqlQuoted(firebirdPassword()) +
                           ";\ncommit;\n");
