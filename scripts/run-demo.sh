@@ -6,10 +6,11 @@
 #   scripts/run-demo.sh
 #
 # The database is opened through Firebird's embedded engine; ORV_DEMO_SERVER=yes
-# uses the server on 127.0.0.1:3050 instead (SYSDBA password ORV_FB_PASSWORD,
-# default orvtest). The program shows on $DISPLAY when one answers, otherwise
-# on an Xvfb of its own; its final message box is answered for you after a
-# moment, and a screenshot of it is kept in build/demo/.
+# uses a Firebird server instead: the rig's own, private one (SYSDBA password
+# ORV_FB_PASSWORD, default orvtest), or an existing one on this machine named
+# by ORV_FB_HOST/ORV_FB_PORT. The program shows on $DISPLAY when one answers,
+# otherwise on an Xvfb of its own; its final message box is answered for you
+# after a moment, and a screenshot of it is kept in build/demo/.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -41,13 +42,13 @@ cleanup() { scripts/rig.sh down "$state" >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 echo "== starting the rig (Wine prefix, display$([ "$server" = yes ] && echo ", Firebird server"))"
-ORV_RIG_SERVER=$server ORV_RIG_DISPLAY=user scripts/rig.sh up "$state" "$repo/build/demo-rig"
+ORV_RIG_SERVER=$server ORV_RIG_DISPLAY=user ORV_RIG_WORKERS=1 scripts/rig.sh up "$state" "$repo/build/demo-rig"
 # shellcheck disable=SC1091
 . "$state/env.sh"
 
 # isql-fb: the embedded engine by default, the server on request.
 if [ "$server" = yes ]; then
-  connect="127.0.0.1:$database"
+  connect="$ORV_FB_HOST/$ORV_FB_PORT:$database"
   isql() { ISC_USER=SYSDBA ISC_PASSWORD=$ORV_FB_PASSWORD isql-fb -q "$@"; }
 else
   connect=$database
@@ -73,7 +74,7 @@ show_table() {
 # The program's folder: what ships, with the definitions pointing at the demo.
 cp "$ship/$exe_name" "$ship/dbexpint.dll" "$ship/dbxdrivers.ini" "$demo/app/"
 dos_database="Z:${database//\//\\}"
-[ "$server" = yes ] && dos_database="127.0.0.1:$dos_database"
+[ "$server" = yes ] && dos_database="$ORV_FB_HOST/$ORV_FB_PORT:$dos_database"
 (
   umask 077
   printf '[OrvandelConnection]\r\nDriverName=Interbase\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=%s\r\nSQLDialect=3\r\n' \

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds the Windows tree (the package
 # made by default), the sample package's Windows tree and the native tree,
-# brings up the rig (Firebird server, X display, Wine prefix), runs the whole
-# suite with ctest and stops all it started.
+# brings up the rig (a private Firebird server, Wine workers each with its own
+# prefix and X display), runs the whole suite with ctest, the tests under Wine
+# side by side over the workers, and stops and removes all it started.
+# ORV_JOBS caps the build's and ctest's parallel jobs (default: the cores).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,4 +33,6 @@ scripts/rig.sh up "$state" "$repo/build/native"
 
 export ORV_TEST_OUTPUT_DIR="$repo/build/test-output"
 mkdir -p "$ORV_TEST_OUTPUT_DIR"
-ctest --test-dir build/native --output-on-failure -j "$jobs" --timeout 600
+# Each test marked WINE takes one Wine worker from the rig's resource file.
+ctest --test-dir build/native --output-on-failure -j "$jobs" --timeout 600 \
+  --resource-spec-file "$ORV_RIG_RESOURCES"

@@ -109,13 +109,27 @@ static char *unix_name_of(const char *given)
   }
 }
 
+/* The port of the rig's server (ORV_FB_PORT), or "" when none is set. */
+static const char *rig_port(char *buf, DWORD size)
+{
+  DWORD n = GetEnvironmentVariableA("ORV_FB_PORT", buf, size);
+  size_t i;
+  if (n == 0 || n >= size)
+    return "";
+  for (i = 0; i < n; ++i)
+    if (!isdigit((unsigned char)buf[i]))
+      return "";
+  return buf;
+}
+
 int map_db_name(const char *name, short name_len, char *out, size_t out_size)
 {
   char given[DB_NAME_MAX];
   char resolved[PATH_MAX];
-  size_t len;
-  int prefix, ok, n;
-  char *unix_name;
+  char port_buf[16];
+  const char *path, *port;
+  size_t len, host_len;
+  int prefix, n;
 
   if (!name || name_len < 0)
     return -1;
@@ -126,18 +140,33 @@ int map_db_name(const char *name, short name_len, char *out, size_t out_size)
   given[len] = '\0';
 
   prefix = local_prefix_length(given);
-  if (prefix < 0 || !is_dos_path(given + prefix))
+  if (prefix < 0)
+    return -1;
+  path = given + prefix;
+
+  if (is_dos_path(path))
+  {
+    char *unix_name = unix_name_of(path);
+    int ok;
+    if (!unix_name)
+      return -1;
+    ok = resolve(unix_name, resolved, sizeof resolved);
+    HeapFree(GetProcessHeap(), 0, unix_name);
+    if (!ok)
+      return -1;
+  }
+  else if (prefix > 0 && strlen(path) < sizeof resolved)
+    memcpy(resolved, path, strlen(path) + 1);
+  else
     return -1;
 
-  unix_name = unix_name_of(given + prefix);
-  if (!unix_name)
-    return -1;
-  ok = resolve(unix_name, resolved, sizeof resolved);
-  HeapFree(GetProcessHeap(), 0, unix_name);
-  if (!ok)
-    return -1;
-
-  n = snprintf(out, out_size, "%.*s%s", prefix, given, resolved);
+  /* A local host without a port means the local server: in the rig, its own. */
+  host_len = prefix > 0 ? strcspn(given, "/:") : 0;
+  port = prefix > 0 && given[host_len] == ':' ? rig_port(port_buf, sizeof port_buf) : "";
+  if (*port)
+    n = snprintf(out, out_size, "%.*s/%s:%s", (int)host_len, given, port, resolved);
+  else
+    n = snprintf(out, out_size, "%.*s%s", prefix, given, resolved);
   if (n < 0 || (size_t)n >= out_size || n > SHRT_MAX)
     return -1;
   return n;

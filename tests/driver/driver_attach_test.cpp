@@ -1,6 +1,7 @@
 // Attaching through the driver, and the options that act at attachment.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -43,7 +44,7 @@ TEST_P(DriverAttach, AttachesWithDefaults) {
 TEST_P(DriverAttach, MissingDatabaseFileFailsWithFirebirdsText) {
     Connection conn(driver);
     const std::string missing = db.folder() + "/missing.fdb";
-    const std::string name = GetParam() == FirebirdMode::Server ? "127.0.0.1:" + missing : missing;
+    const std::string name = GetParam() == FirebirdMode::Server ? firebirdServerPrefix() + missing : missing;
     const std::string password = firebirdPassword();
     EXPECT_EQ(conn.attach(name, kFirebirdUser, password.c_str()), DBX_E_FAILED);
     EXPECT_NE(conn.error().find("missing.fdb"), std::string::npos) << conn.error();
@@ -118,9 +119,9 @@ TEST(DriverAttachServer, RefusedPasswordFailsWithoutShowingThePassword) {
 
 struct HostCase {
     const char* name;
-    const char* host;  // nullptr: not set
-    const char* port;
-    bool prefixDatabase;      // Database itself says "127.0.0.1:/path"
+    std::optional<std::string> host;  // nullopt: not set
+    std::optional<std::string> port;
+    bool prefixDatabase;      // Database itself says "host/port:/path"
     const char* failureText;  // nullptr: attaches over TCP
 };
 
@@ -135,10 +136,10 @@ TEST_P(DriverHost, HostAndPortMakeTheConnectionString) {
     Driver driver;
     Connection conn(driver);
     if (c.host) {
-        ASSERT_EQ(conn.text(DBX_OPT_HOST_NAME, c.host), DBX_OK);
+        ASSERT_EQ(conn.text(DBX_OPT_HOST_NAME, c.host->c_str()), DBX_OK);
     }
     if (c.port) {
-        ASSERT_EQ(conn.text(DBX_OPT_SERVER_PORT, c.port), DBX_OK);
+        ASSERT_EQ(conn.text(DBX_OPT_SERVER_PORT, c.port->c_str()), DBX_OK);
     }
     const std::string database = c.prefixDatabase ? db.serverConnectionString() : db.path();
     const std::string password = firebirdPassword();
@@ -153,14 +154,16 @@ TEST_P(DriverHost, HostAndPortMakeTheConnectionString) {
     EXPECT_EQ(db.value("SELECT PROTOCOL FROM SEEN"), "TCPv4");
 }
 
+// The test server may listen on any port: a host name alone carries it in
+// Firebird's own "host/port" form.
 INSTANTIATE_TEST_SUITE_P(
     Cases, DriverHost,
-    ::testing::Values(HostCase{"HostOnly", "127.0.0.1", nullptr, false, nullptr},
-                      HostCase{"HostAndPort", "127.0.0.1", "3050", false, nullptr},
-                      HostCase{"PortMeansLocalhost", nullptr, "3050", false, nullptr},
-                      HostCase{"HostInDatabase", nullptr, nullptr, true, nullptr},
-                      HostCase{"ClosedPort", "127.0.0.1", "1", false, "Unable to complete network request"},
-                      HostCase{"UnknownHost", "no-such-host.invalid", nullptr, false, "no-such-host.invalid"}),
+    ::testing::Values(HostCase{"HostOnly", firebirdHost() + "/" + firebirdPort(), std::nullopt, false, nullptr},
+                      HostCase{"HostAndPort", firebirdHost(), firebirdPort(), false, nullptr},
+                      HostCase{"PortMeansLocalhost", std::nullopt, firebirdPort(), false, nullptr},
+                      HostCase{"HostInDatabase", std::nullopt, std::nullopt, true, nullptr},
+                      HostCase{"ClosedPort", firebirdHost(), "1", false, "Unable to complete network request"},
+                      HostCase{"UnknownHost", "no-such-host.invalid", std::nullopt, false, "no-such-host.invalid"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct DialectCase {

@@ -27,7 +27,7 @@ const NoticeCase kCases[] = {
     {"NoDefinitionsFile", [](Definitions& d, const test::TestDir&) { d.connectionsFile = false; }},
     {"SectionOfAnotherName", [](Definitions& d, const test::TestDir&) { d.section = "OrvandelConnection2"; }},
     {"DatabaseFileMissing",
-     [](Definitions& d, const test::TestDir& dir) { d.database = "127.0.0.1:" + test::toDosPath(dir.file("nowhere.fdb")); }},
+     [](Definitions& d, const test::TestDir& dir) { d.database = test::firebirdServerPrefix() + test::toDosPath(dir.file("nowhere.fdb")); }},
     {"SQLDialectNotWholeNumber", [](Definitions& d, const test::TestDir&) { d.extraLines = {"SQLDialect=3a"}; }},
     {"BlobSizeNotWholeNumber", [](Definitions& d, const test::TestDir&) { d.extraLines = {"BlobSize=-1x"}; }},
     {"NoDriverSection", [](Definitions& d, const test::TestDir&) { d.driverSection = "Firebird"; }},

@@ -152,7 +152,7 @@ TEST_F(FirebirdConnection, MissingDatabaseFileFailsTheOpen) {
     TSQLConnection connection(nullptr);
     std::string text = definition();
     const std::string database = db.serverConnectionString();
-    text.replace(text.find(database), database.size(), "127.0.0.1:" + dir.file("NO_SUCH.FDB"));
+    text.replace(text.find(database), database.size(), test::firebirdServerPrefix() + dir.file("NO_SUCH.FDB"));
     EXPECT_THROW(open(connection, text), DatabaseError);
     EXPECT_FALSE(connection.Connected());
 }

@@ -15,10 +15,19 @@ namespace orv::test {
 
 namespace fs = std::filesystem;
 
-std::string firebirdPassword() {
-    const char* value = std::getenv("ORV_FB_PASSWORD");
-    return value && *value ? value : "orvtest";
+namespace {
+
+std::string envOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
 }
+
+}  // namespace
+
+std::string firebirdPassword() { return envOr("ORV_FB_PASSWORD", "orvtest"); }
+std::string firebirdHost() { return envOr("ORV_FB_HOST", "127.0.0.1"); }
+std::string firebirdPort() { return envOr("ORV_FB_PORT", "3050"); }
+std::string firebirdServerPrefix() { return firebirdHost() + "/" + firebirdPort() + ":"; }
 
 namespace {
 
@@ -242,7 +251,7 @@ struct FirebirdDb::Attachment {
 };
 
 FirebirdDb::FirebirdDb(FirebirdMode mode)
-    : mode_(mode), server_("127.0.0.1"), folder_(makeFolder()), path_(folder_ + "/test.fdb"),
+    : mode_(mode), server_(firebirdHost() + "/" + firebirdPort()), folder_(makeFolder()), path_(folder_ + "/test.fdb"),
       attachment_(std::make_unique<Attachment>()) {
     attach(true);
 }

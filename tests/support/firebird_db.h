@@ -1,6 +1,7 @@
 // A fresh Firebird database for one test: created in a temp folder of its own,
-// reached through the test server (127.0.0.1:3050), another server, or the
-// embedded engine, dropped together with its folder at the end.
+// reached through the test server (the rig's, see firebirdServerPrefix),
+// another server, or the embedded engine, dropped together with its folder at
+// the end.
 #pragma once
 #include <initializer_list>
 #include <memory>
@@ -20,6 +21,12 @@ inline void PrintTo(FirebirdMode mode, std::ostream* os) {
 // (default "orvtest").
 inline constexpr const char* kFirebirdUser = "SYSDBA";
 std::string firebirdPassword();
+// The test server as the rig's env.sh names it: ORV_FB_HOST (default
+// 127.0.0.1) and ORV_FB_PORT (default 3050).
+std::string firebirdHost();
+std::string firebirdPort();
+// "host/port:", how a connection string to the test server begins.
+std::string firebirdServerPrefix();
 
 class FirebirdDb {
 public:

@@ -40,11 +40,6 @@ const char kIsql[] = "isql-fb";
 
 constexpr std::chrono::seconds kStartLimit{20};
 
-std::string clientHost() {
-    const char* host = std::getenv("ORV_FB_HOST");
-    return host && *host ? host : "127.0.0.1";
-}
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -158,7 +153,7 @@ FirebirdServer::~FirebirdServer() {
     fs::remove_all(folder_, ignored);
 }
 
-std::string FirebirdServer::address() const { return clientHost() + "/" + std::to_string(port_); }
+std::string FirebirdServer::address() const { return firebirdHost() + "/" + std::to_string(port_); }
 
 void FirebirdServer::makeRoot() {
     fs::create_directories(root_ + "/intl");

@@ -2,8 +2,9 @@
 //
 // The test command sources the rig's env.sh first: WINEPREFIX, DISPLAY,
 // WINEDLLPATH and the rest come from the environment, which every started
-// program inherits. The rig keeps the prefix's wineserver up, so no server
-// is ever a child of a test.
+// program inherits. A test marked WINE has its own Wine worker's prefix and
+// display there from the start (support/worker/wine_worker.cpp). The rig
+// keeps each prefix's wineserver up, so no server is ever a child of a test.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/types.h>
