@@ -96,7 +96,14 @@ static DbxResult DBX_CALL start_transaction(DbxConnection *conn)
 {
     DbxText error = DBX_TEXT_INIT;
     if (!conn) return DBX_E_ARGUMENT;
-    return finish(conn, dbx_connection_start(conn, &error), &error);
+    return finish(conn, dbx_connection_start(conn, NULL, &error), &error);
+}
+
+static DbxResult DBX_CALL start_transaction_with(DbxConnection *conn, const DbxTransactionOptions *options)
+{
+    DbxText error = DBX_TEXT_INIT;
+    if (!conn) return DBX_E_ARGUMENT;
+    return finish(conn, dbx_connection_start(conn, options, &error), &error);
 }
 
 static DbxResult DBX_CALL commit(DbxConnection *conn)
@@ -122,7 +129,7 @@ static size_t DBX_CALL error_text(DbxConnection *conn, char *buffer, size_t size
 
 static const DbxDriverApi api_table = {
     sizeof(DbxDriverApi), release_driver, create_connection, free_connection, set_text_option, set_int_option,
-    attach, detach, execute, start_transaction, commit, rollback, error_text,
+    attach, detach, execute, start_transaction, commit, rollback, error_text, start_transaction_with,
 };
 
 DBX_EXPORT DbxResult DBX_CALL getSQLDriverINTERBASE(const char *vendor_lib, const char *error_resource_file,

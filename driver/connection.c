@@ -96,14 +96,14 @@ DbxResult dbx_connection_execute(struct DbxConnection *conn, const char *sql, in
     dialect = (unsigned short)conn->options.sql_dialect;
 
     if (!conn->transaction && !conn->options.auto_commit) {
-        result = dbx_transaction_start(client, &conn->database, &conn->options, &conn->transaction, error);
+        result = dbx_transaction_start(client, &conn->database, &conn->options, NULL, &conn->transaction, error);
         if (result != DBX_OK) return result;
     }
     if (conn->transaction)
         return dbx_statement_run(client, &conn->database, &conn->transaction, sql, dialect, rows, error);
 
     /* A transaction of its own, rolled back unless committed. */
-    result = dbx_transaction_start(client, &conn->database, &conn->options, &own, error);
+    result = dbx_transaction_start(client, &conn->database, &conn->options, NULL, &own, error);
     if (result != DBX_OK) return result;
     result = dbx_statement_run(client, &conn->database, &own, sql, dialect, rows, error);
     if (result == DBX_OK) result = dbx_transaction_commit(client, &own, error);
@@ -114,11 +114,11 @@ DbxResult dbx_connection_execute(struct DbxConnection *conn, const char *sql, in
     return result;
 }
 
-DbxResult dbx_connection_start(struct DbxConnection *conn, DbxText *error)
+DbxResult dbx_connection_start(struct DbxConnection *conn, const DbxTransactionOptions *asked, DbxText *error)
 {
     if (!conn->database) return not_attached(error);
     if (conn->transaction) return dbx_fail(error, DBX_E_STATE, "a transaction is already open", (const char *)NULL);
-    return dbx_transaction_start(conn->client, &conn->database, &conn->options, &conn->transaction, error);
+    return dbx_transaction_start(conn->client, &conn->database, &conn->options, asked, &conn->transaction, error);
 }
 
 DbxResult dbx_connection_commit(struct DbxConnection *conn, DbxText *error)

@@ -4,7 +4,8 @@
  * statement runs in a transaction of its own, committed once it has run (rolled
  * back when it fails). With automatic commit off, the first statement starts an
  * implicit transaction that stays open until commit, rollback or detach.
- * start_transaction opens an explicit one; statements then run inside it. */
+ * start_transaction opens an explicit one, with its own lock time-out and
+ * table reservation when asked; statements then run inside it. */
 #ifndef DBX_CONNECTION_H
 #define DBX_CONNECTION_H
 
@@ -31,8 +32,8 @@ DbxResult dbx_connection_attach(struct DbxConnection *conn, const char *database
 DbxResult dbx_connection_detach(struct DbxConnection *conn, DbxText *error);
 /* *rows gets the rows inserted, updated and deleted. */
 DbxResult dbx_connection_execute(struct DbxConnection *conn, const char *sql, int64_t *rows, DbxText *error);
-/* DBX_E_STATE when a transaction is already open. */
-DbxResult dbx_connection_start(struct DbxConnection *conn, DbxText *error);
+/* DBX_E_STATE when a transaction is already open. `asked` may be null. */
+DbxResult dbx_connection_start(struct DbxConnection *conn, const DbxTransactionOptions *asked, DbxText *error);
 /* End the open transaction, explicit or implicit; DBX_E_STATE when none is. */
 DbxResult dbx_connection_commit(struct DbxConnection *conn, DbxText *error);
 DbxResult dbx_connection_rollback(struct DbxConnection *conn, DbxText *error);

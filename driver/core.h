@@ -68,9 +68,17 @@ void dbx_dpb_wipe(DbxDpb *dpb);
 
 /* The transaction parameter block: read-write; read committed with record
  * versions (also for dirty read, which Firebird lacks) or concurrency for
- * repeatable read; wait or no wait on locks. Returns its length. */
-#define DBX_TPB_CAPACITY 8
-size_t dbx_tpb_build(const DbxOptions *options, char tpb[DBX_TPB_CAPACITY]);
+ * repeatable read; wait or no wait on locks; then what `transaction` asks for
+ * (may be null): the lock time-out (only when waiting) and the reserved table.
+ * DBX_E_ARGUMENT for a time-out or a table name out of range. */
+#define DBX_TPB_CAPACITY (16 + DBX_TABLE_NAME_MAX)
+typedef struct DbxTpb {
+    char bytes[DBX_TPB_CAPACITY];
+    size_t used;
+} DbxTpb;
+
+DbxResult dbx_tpb_build(const DbxOptions *options, const DbxTransactionOptions *transaction, DbxTpb *tpb,
+                        DbxText *error);
 
 /* Sums the insert, update and delete counts of an isc_info_sql_records answer
  * into *rows. DBX_E_FAILED when the answer is truncated or malformed. */

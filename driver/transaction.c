@@ -10,16 +10,18 @@ typedef struct TransactionExistenceBlock {
 } TransactionExistenceBlock;
 
 DbxResult dbx_transaction_start(const DbxClient *client, isc_db_handle *database, const DbxOptions *options,
-                                isc_tr_handle *transaction, DbxText *error)
+                                const DbxTransactionOptions *asked, isc_tr_handle *transaction, DbxText *error)
 {
-    char tpb[DBX_TPB_CAPACITY];
+    DbxTpb tpb;
     TransactionExistenceBlock teb;
     ISC_STATUS_ARRAY status = {0};
     DbxResult result;
-    teb.database = database;
-    teb.tpb_length = (long)dbx_tpb_build(options, tpb);
-    teb.tpb = tpb;
     *transaction = 0;
+    result = dbx_tpb_build(options, asked, &tpb, error);
+    if (result != DBX_OK) return result;
+    teb.database = database;
+    teb.tpb_length = (long)tpb.used;
+    teb.tpb = tpb.bytes;
     client->start_multiple(status, transaction, 1, &teb);
     result = dbx_check_status(client, status, error);
     if (result != DBX_OK) *transaction = 0;

@@ -1,5 +1,6 @@
 #include "psapi_functions.h"
 
+#include "platform/os/dynlib.h"
 #include "proc_address.h"
 
 namespace orv::psapi {
@@ -21,7 +22,8 @@ struct Functions {
 const Functions& functions() noexcept {
     static Functions found{};
     if (!found.library) {
-        found.library = LoadLibraryA("PSAPI.dll");
+        // Quietly: a broken PSAPI must not stop an unattended run with a system dialog.
+        found.library = static_cast<HMODULE>(loadLibraryQuietly("PSAPI.dll"));
         if (found.library) {
             found.enumProcesses = procAddress<EnumProcessesFn>(found.library, "EnumProcesses");
             found.moduleFileName = procAddress<ModuleFileNameFn>(found.library, "GetModuleFileNameExA");

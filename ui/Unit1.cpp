@@ -22,6 +22,12 @@ namespace {
 // build: the statements are fixed texts.
 using package::kModels;
 
+// Somebody else's lock is waited for this long, no longer: an unattended run
+// must end. MODELO is reserved from the start, so that a run started on
+// another workstation at the same time waits for this one and then replaces
+// its rows, instead of both inserting them.
+const TransactionOptions kRegistration = {30, "MODELO"};
+
 const char kLeftoverProcess[] = ORV_PACKAGE_LEFTOVER;
 const char kRunning[] = "Atualizando, aguarde...";
 const char kDone[] = "Atualização concluída com êxito !!!";
@@ -70,7 +76,7 @@ void TForm1::RunStatement(const char* sql) {
 // deleted without its new row, nor doubled.
 bool TForm1::RegisterModels() {
     try {
-        TSQLTransaction transaction(*DM->SQLConnection1);
+        TSQLTransaction transaction(*DM->SQLConnection1, kRegistration);
         for (const package::ModelStatements& model : kModels) {
             RunStatement(model.deleteStatement);
             RunStatement(model.insertStatement);

@@ -63,6 +63,25 @@ typedef enum DbxIsolation {
     DBX_ISO_DIRTY_READ = 2
 } DbxIsolation;
 
+/* What one explicit transaction asks for beyond the connection's options
+ * (start_transaction_with). */
+typedef struct DbxTransactionOptions {
+    uint32_t size; /* sizeof(DbxTransactionOptions) of the host that filled it */
+    /* With lock waiting on: the longest wait, in seconds (1 to 32767), for a
+     * lock another transaction holds; then the statement, or the start, fails.
+     * 0: as long as the lock is held. Without lock waiting nothing waits. */
+    int32_t lock_timeout;
+    /* Null, or a table reserved for protected write from the start: others may
+     * read it, but another transaction that reserves it or changes it waits
+     * until this one ends, and the start waits for those that hold it. The
+     * name as the database keeps it (an unquoted name in capitals), 1 to 252
+     * bytes; the server may allow fewer. */
+    const char *reserved_table;
+} DbxTransactionOptions;
+
+#define DBX_LOCK_TIMEOUT_MAX 32767
+#define DBX_TABLE_NAME_MAX 252
+
 typedef struct DbxDriver DbxDriver;
 typedef struct DbxConnection DbxConnection;
 
@@ -99,6 +118,10 @@ typedef struct DbxDriverApi {
     /* Copies the text of the connection's last failure (always NUL-terminated,
      * truncated to size); returns its full length. Never holds a password. */
     size_t (DBX_CALL *error_text)(DbxConnection *conn, char *buffer, size_t size);
+
+    /* start_transaction with a lock time-out and a table reservation; options
+     * may be null (then it is start_transaction). */
+    DbxResult (DBX_CALL *start_transaction_with)(DbxConnection *conn, const DbxTransactionOptions *options);
 } DbxDriverApi;
 
 /* The entry point the host looks up by the name GetDriverFunc gives

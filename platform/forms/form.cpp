@@ -104,8 +104,12 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::Close() {
-    SetVisible(false);
-    if (Application && Application->MainForm() == this) Application->Terminate();
+    // The main form stays in view until the application destroys it at the
+    // end: what the program still shows (its report) must not go with it.
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        SetVisible(false);
 }
 
 LRESULT TCustomForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -20,7 +20,8 @@ public:
     void Build();
     // Shows the window (centred on the desktop when the layout says so).
     void Show();
-    // A close request: hides the window; for the main form it requests termination.
+    // A close request: for the main form a termination request only (the
+    // window stays until destroyed); any other form is hidden.
     void Close();
 
     int ClientWidth() const noexcept { return clientWidth_; }

@@ -13,20 +13,16 @@
 namespace orv {
 
 #ifdef _WIN32
-namespace {
-// A library that is missing, or lacks a library of its own, fails the load
-// instead of stopping an unattended run with a system dialog.
-HMODULE loadQuietly(const std::string& name) {
+void* loadLibraryQuietly(const char* name) noexcept {
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryA(name.c_str());
+    HMODULE module = LoadLibraryA(name);
     const DWORD error = GetLastError();
     SetErrorMode(previous);
     SetLastError(error);
-    return module;
+    return reinterpret_cast<void*>(module);
 }
-}  // namespace
 
-DynamicLibrary::DynamicLibrary(const std::string& name) : handle_(reinterpret_cast<void*>(loadQuietly(name))) {
+DynamicLibrary::DynamicLibrary(const std::string& name) : handle_(loadLibraryQuietly(name.c_str())) {
     if (!handle_) throwLastError("LoadLibraryA");
 }
 

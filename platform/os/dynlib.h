@@ -4,6 +4,13 @@
 
 namespace orv {
 
+#ifdef _WIN32
+// LoadLibraryA without the system's dialogs: a library that is missing, or
+// lacks a library of its own, fails the load (null, the reason in
+// GetLastError) instead of stopping an unattended run. The handle is a HMODULE.
+void* loadLibraryQuietly(const char* name) noexcept;
+#endif
+
 class DynamicLibrary {
 public:
     DynamicLibrary() noexcept = default;

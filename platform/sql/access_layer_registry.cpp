@@ -14,6 +14,29 @@ namespace orv {
 
 #ifdef _WIN32
 
+namespace {
+
+bool isText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
+
+// A path stored with environment references (%APPDATA%\...), as Windows
+// programs read such a value. Unknown references stay as they are.
+std::string expandEnvironment(const std::string& text) {
+    DWORD size = ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
+    for (int attempt = 0; attempt < 2 && size > 0; ++attempt) {
+        std::string expanded(size, '\0');
+        const DWORD used = ExpandEnvironmentStringsA(text.c_str(), &expanded[0], size);
+        if (used == 0) break;
+        if (used <= size) {
+            expanded.resize(expanded.find('\0'));
+            return expanded;
+        }
+        size = used;  // the environment grew in between
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string ReadAccessLayerSetting(const char* valueName) {
     HKEY raw = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Borland\\DBExpress", 0, KEY_QUERY_VALUE, &raw) !=
@@ -22,18 +45,18 @@ std::string ReadAccessLayerSetting(const char* valueName) {
     const UniqueRegKey key(raw);
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(key.get(), valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_SZ || size == 0)
+    if (RegQueryValueExA(key.get(), valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || !isText(type) ||
+        size == 0)
         return {};
     std::string value(size, '\0');
     if (RegQueryValueExA(key.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value[0]), &size) !=
             ERROR_SUCCESS ||
-        type != REG_SZ)
+        !isText(type))
         return {};
     value.resize(size);
     const size_t nul = value.find('\0');  // the stored terminator, when there is one
     if (nul != std::string::npos) value.resize(nul);
-    return value;
+    return type == REG_EXPAND_SZ ? expandEnvironment(value) : value;
 }
 
 #else

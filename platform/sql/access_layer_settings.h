@@ -21,7 +21,9 @@ std::string ConnectionRegistryFile();
 std::string DriverRegistryFile();
 
 // The per-user setting itself, empty when missing. On Windows the string value
-// under HKEY_CURRENT_USER\Software\Borland\DBExpress. Natively there is no
+// under HKEY_CURRENT_USER\Software\Borland\DBExpress: REG_SZ as stored,
+// REG_EXPAND_SZ with its environment references expanded; a value of any
+// other type counts as missing. Natively there is no
 // registry: ORV_DBX_CONNECTION_REGISTRY_FILE and ORV_DBX_DRIVER_REGISTRY_FILE
 // stand in for the two values.
 std::string ReadAccessLayerSetting(const char* valueName);

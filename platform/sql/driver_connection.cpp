@@ -46,7 +46,13 @@ int64_t DriverConnection::execute(const std::string& sql, int32_t rowsetSize) {
     return rows;
 }
 
-void DriverConnection::startTransaction() { check(api_.start_transaction(connection_), "starting a transaction"); }
+void DriverConnection::startTransaction(const TransactionOptions& options) {
+    DbxTransactionOptions asked{};
+    asked.size = sizeof asked;
+    asked.lock_timeout = options.lockTimeoutSeconds;
+    asked.reserved_table = options.reservedTable.empty() ? nullptr : options.reservedTable.c_str();
+    check(api_.start_transaction_with(connection_, &asked), "starting a transaction");
+}
 void DriverConnection::commit() { check(api_.commit(connection_), "committing"); }
 void DriverConnection::rollback() { check(api_.rollback(connection_), "rolling back"); }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/include/dbxdriver.h"
+#include "platform/sql/transaction_options.h"
 
 namespace orv {
 
@@ -25,7 +26,7 @@ public:
     void attach(const std::string& database, const std::string& user, const std::string& password);
     void detach();
     int64_t execute(const std::string& sql, int32_t rowsetSize);
-    void startTransaction();
+    void startTransaction(const TransactionOptions& options);
     void commit();
     void rollback();
 

@@ -26,10 +26,10 @@ void concealSecrets(const TStringList& params) {
 }
 
 // Runs one step of a transaction and notes its outcome in the run log.
-void transactionStep(DriverConnection& connection, void (DriverConnection::*step)(), const char* done,
-                     const char* failed) {
+template <class Step>
+void transactionStep(const Step& step, const char* done, const char* failed) {
     try {
-        (connection.*step)();
+        step();
     } catch (const std::exception& e) {
         runlog::Note("Transação", {failed, ": ", e.what()});
         throw;
@@ -148,16 +148,19 @@ TSQLConnection::Session& TSQLConnection::session() {
     return *session_;
 }
 
-void TSQLConnection::StartTransaction() {
-    transactionStep(session().connection, &DriverConnection::startTransaction, "iniciada", "não iniciada");
+void TSQLConnection::StartTransaction(const TransactionOptions& options) {
+    DriverConnection& connection = session().connection;
+    transactionStep([&] { connection.startTransaction(options); }, "iniciada", "não iniciada");
 }
 
 void TSQLConnection::Commit() {
-    transactionStep(session().connection, &DriverConnection::commit, "confirmada (commit)", "commit falhou");
+    DriverConnection& connection = session().connection;
+    transactionStep([&] { connection.commit(); }, "confirmada (commit)", "commit falhou");
 }
 
 void TSQLConnection::Rollback() {
-    transactionStep(session().connection, &DriverConnection::rollback, "desfeita (rollback)", "rollback falhou");
+    DriverConnection& connection = session().connection;
+    transactionStep([&] { connection.rollback(); }, "desfeita (rollback)", "rollback falhou");
 }
 
 int64_t TSQLConnection::Execute(const std::string& sql) {

@@ -6,6 +6,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/string_list.h"
+#include "platform/sql/transaction_options.h"
 
 namespace orv {
 
@@ -62,7 +63,7 @@ public:
 
     // Explicit transactions; without one each statement commits on its own
     // (unless AutoCommit turns that off).
-    void StartTransaction();
+    void StartTransaction(const TransactionOptions& options = {});
     void Commit();
     void Rollback();
 

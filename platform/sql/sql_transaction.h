@@ -7,8 +7,9 @@ namespace orv {
 
 class TSQLTransaction {
 public:
-    explicit TSQLTransaction(TSQLConnection& connection) : connection_(connection) {
-        connection_.StartTransaction();
+    explicit TSQLTransaction(TSQLConnection& connection, const TransactionOptions& options = {})
+        : connection_(connection) {
+        connection_.StartTransaction(options);
     }
     ~TSQLTransaction() {
         if (open_) {

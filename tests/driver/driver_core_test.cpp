@@ -156,38 +156,114 @@ TEST(Dpb, WipeLeavesNoByteOfThePassword) {
     EXPECT_EQ(std::string(dpb.bytes, sizeof dpb.bytes), std::string(sizeof dpb.bytes, '\0'));
 }
 
+const std::string kHead{char(isc_tpb_version3), char(isc_tpb_write)};
+const std::string kReadCommitted{char(isc_tpb_read_committed), char(isc_tpb_rec_version)};
+const std::string kWait{char(isc_tpb_wait)};
+const std::string kNoWait{char(isc_tpb_nowait)};
+
+// isc_tpb_lock_timeout with its 4-byte little-endian count of seconds.
+std::string lockTimeout(uint32_t seconds) {
+    std::string bytes{char(isc_tpb_lock_timeout), '\4'};
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(seconds >> shift);
+    return bytes;
+}
+
+std::string reservation(const std::string& table) {
+    return char(isc_tpb_lock_write) + std::string(1, static_cast<char>(table.size())) + table +
+           char(isc_tpb_protected);
+}
+
 struct TpbCase {
+    const char* name;
     DbxIsolation isolation;
     bool wait;
+    bool asked;  // transaction options handed, with these two:
+    int32_t lockTimeout;
+    const char* table;
     std::string expected;
 };
 
-void PrintTo(const TpbCase& c, std::ostream* os) {
-    *os << "isolation " << c.isolation << (c.wait ? ", wait" : ", no wait");
-}
+void PrintTo(const TpbCase& c, std::ostream* os) { *os << c.name; }
 
 class Tpb : public ::testing::TestWithParam<TpbCase> {};
 
-TEST_P(Tpb, MapsIsolationAndLockWaiting) {
+TEST_P(Tpb, MapsIsolationLockWaitingTimeOutAndReservation) {
+    const TpbCase& c = GetParam();
     Options options;
-    options.number(DBX_OPT_ISOLATION, GetParam().isolation);
-    options.number(DBX_OPT_WAIT_ON_LOCKS, GetParam().wait ? 1 : 0);
-    char tpb[DBX_TPB_CAPACITY];
-    const size_t length = dbx_tpb_build(&options.options, tpb);
-    ASSERT_LE(length, sizeof tpb);
-    EXPECT_EQ(std::string(tpb, length), GetParam().expected);
+    options.number(DBX_OPT_ISOLATION, c.isolation);
+    options.number(DBX_OPT_WAIT_ON_LOCKS, c.wait ? 1 : 0);
+    DbxTransactionOptions asked{sizeof(DbxTransactionOptions), c.lockTimeout, c.table};
+    DbxTpb tpb;
+    Text error;
+    ASSERT_EQ(dbx_tpb_build(&options.options, c.asked ? &asked : nullptr, &tpb, &error.text), DBX_OK) << error.str();
+    ASSERT_LE(tpb.used, sizeof tpb.bytes);
+    EXPECT_EQ(std::string(tpb.bytes, tpb.used), c.expected);
 }
 
-const std::string kHead{char(isc_tpb_version3), char(isc_tpb_write)};
-const std::string kReadCommitted{char(isc_tpb_read_committed), char(isc_tpb_rec_version)};
+const std::string kLongestName(DBX_TABLE_NAME_MAX, 'T');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Tpb,
-    ::testing::Values(TpbCase{DBX_ISO_READ_COMMITTED, true, kHead + kReadCommitted + char(isc_tpb_wait)},
-                      TpbCase{DBX_ISO_READ_COMMITTED, false, kHead + kReadCommitted + char(isc_tpb_nowait)},
-                      TpbCase{DBX_ISO_DIRTY_READ, true, kHead + kReadCommitted + char(isc_tpb_wait)},
-                      TpbCase{DBX_ISO_REPEATABLE_READ, false,
-                              kHead + char(isc_tpb_concurrency) + char(isc_tpb_nowait)}));
+    ::testing::Values(
+        TpbCase{"ReadCommittedWait", DBX_ISO_READ_COMMITTED, true, false, 0, nullptr, kHead + kReadCommitted + kWait},
+        TpbCase{"ReadCommittedNoWait", DBX_ISO_READ_COMMITTED, false, false, 0, nullptr,
+                kHead + kReadCommitted + kNoWait},
+        TpbCase{"DirtyReadWait", DBX_ISO_DIRTY_READ, true, false, 0, nullptr, kHead + kReadCommitted + kWait},
+        TpbCase{"RepeatableReadNoWait", DBX_ISO_REPEATABLE_READ, false, false, 0, nullptr,
+                kHead + char(isc_tpb_concurrency) + kNoWait},
+        TpbCase{"NothingAsked", DBX_ISO_READ_COMMITTED, true, true, 0, nullptr, kHead + kReadCommitted + kWait},
+        TpbCase{"TimeOut", DBX_ISO_READ_COMMITTED, true, true, 30, nullptr,
+                kHead + kReadCommitted + kWait + lockTimeout(30)},
+        TpbCase{"LongestTimeOut", DBX_ISO_REPEATABLE_READ, true, true, DBX_LOCK_TIMEOUT_MAX, nullptr,
+                kHead + char(isc_tpb_concurrency) + kWait + lockTimeout(DBX_LOCK_TIMEOUT_MAX)},
+        // Firebird refuses a time-out beside no wait; nothing waits anyway.
+        TpbCase{"TimeOutWithoutWaiting", DBX_ISO_READ_COMMITTED, false, true, 30, nullptr,
+                kHead + kReadCommitted + kNoWait},
+        TpbCase{"Reservation", DBX_ISO_READ_COMMITTED, true, true, 0, "MODELO",
+                kHead + kReadCommitted + kWait + reservation("MODELO")},
+        TpbCase{"TimeOutAndReservation", DBX_ISO_READ_COMMITTED, true, true, 30, "MODELO",
+                kHead + kReadCommitted + kWait + lockTimeout(30) + reservation("MODELO")},
+        TpbCase{"ReservationWithoutWaiting", DBX_ISO_READ_COMMITTED, false, true, 30, "MODELO",
+                kHead + kReadCommitted + kNoWait + reservation("MODELO")},
+        // The name goes as it is, after its length: no quoting, no case folding.
+        TpbCase{"NameAsGiven", DBX_ISO_READ_COMMITTED, true, true, 0, "Mo\"de lo'",
+                kHead + kReadCommitted + kWait + reservation("Mo\"de lo'")},
+        TpbCase{"LongestName", DBX_ISO_READ_COMMITTED, true, true, 0, kLongestName.c_str(),
+                kHead + kReadCommitted + kWait + reservation(kLongestName)}),
+    [](const ::testing::TestParamInfo<TpbCase>& p) { return std::string(p.param.name); });
+
+struct TpbRefusal {
+    const char* name;
+    uint32_t size;
+    int32_t lockTimeout;
+    std::string table;  // "<null>" for none
+};
+
+void PrintTo(const TpbRefusal& c, std::ostream* os) { *os << c.name; }
+
+class TpbRefused : public ::testing::TestWithParam<TpbRefusal> {};
+
+TEST_P(TpbRefused, IsAnArgumentError) {
+    const TpbRefusal& c = GetParam();
+    Options options;
+    DbxTransactionOptions asked{c.size, c.lockTimeout, c.table == "<null>" ? nullptr : c.table.c_str()};
+    DbxTpb tpb;
+    Text error;
+    EXPECT_EQ(dbx_tpb_build(&options.options, &asked, &tpb, &error.text), DBX_E_ARGUMENT);
+    EXPECT_FALSE(error.str().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TpbRefused,
+    ::testing::Values(TpbRefusal{"NegativeTimeOut", sizeof(DbxTransactionOptions), -1, "<null>"},
+                      TpbRefusal{"TimeOutBeyondFirebirds", sizeof(DbxTransactionOptions), DBX_LOCK_TIMEOUT_MAX + 1,
+                                 "<null>"},
+                      TpbRefusal{"EmptyName", sizeof(DbxTransactionOptions), 0, ""},
+                      TpbRefusal{"NameOverItsLimit", sizeof(DbxTransactionOptions), 0,
+                                 std::string(DBX_TABLE_NAME_MAX + 1, 'T')},
+                      TpbRefusal{"NameOverItsLengthByte", sizeof(DbxTransactionOptions), 0, std::string(300, 'T')},
+                      TpbRefusal{"OptionsOfAnOlderKind", sizeof(DbxTransactionOptions) - 1, 0, "MODELO"}),
+    [](const ::testing::TestParamInfo<TpbRefusal>& p) { return std::string(p.param.name); });
 
 // One counter of an isc_info_sql_records answer: item, 2-byte length, 4-byte value.
 std::string counter(char item, uint32_t value) {

@@ -22,7 +22,7 @@ TEST(DriverEntry, LoadsTheClientAndFillsEveryFunction) {
     EXPECT_EQ(api->size, sizeof(DbxDriverApi));
     EXPECT_TRUE(api->release_driver && api->create_connection && api->free_connection && api->set_text_option &&
                 api->set_int_option && api->attach && api->detach && api->execute && api->start_transaction &&
-                api->commit && api->rollback && api->error_text);
+                api->commit && api->rollback && api->error_text && api->start_transaction_with);
     api->release_driver(driver);
 }
 

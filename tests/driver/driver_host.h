@@ -61,6 +61,11 @@ public:
     DbxResult execute(const char* sql, int64_t* rows = nullptr) { return api_.execute(conn_, sql, 20, rows); }
     DbxResult execute(const std::string& sql, int64_t* rows = nullptr) { return execute(sql.c_str(), rows); }
     DbxResult start() { return api_.start_transaction(conn_); }
+    // An explicit transaction with a lock time-out (seconds) and a table reserved (may be null).
+    DbxResult start(int32_t lockTimeout, const char* reservedTable) {
+        const DbxTransactionOptions options{sizeof(DbxTransactionOptions), lockTimeout, reservedTable};
+        return api_.start_transaction_with(conn_, &options);
+    }
     DbxResult commit() { return api_.commit(conn_); }
     DbxResult rollback() { return api_.rollback(conn_); }
     std::string error() const;

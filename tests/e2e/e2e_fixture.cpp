@@ -116,8 +116,20 @@ test::WineOptions runOptions(const ProgramFolder& folder) {
 
 }  // namespace
 
-ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args)
-    : label_(folder.exe()), exeName_(folder.exeName()), process_(folder.exe(), args, runOptions(folder)) {}
+namespace {
+
+test::WineOptions inPrefix(test::WineOptions options, const std::string& prefix) {
+    options.prefix = prefix;
+    return options;
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args, const std::string& prefix)
+    : label_(folder.exe()),
+      exeName_(folder.exeName()),
+      prefix_(prefix),
+      process_(folder.exe(), args, inPrefix(runOptions(folder), prefix)) {}
 
 std::string ProgramRun::endText() {
     const std::optional<test::ExitStatus> status = process_.waitFor(0ms);
@@ -168,7 +180,11 @@ RowLock::RowLock(const test::FirebirdDb& db, const std::string& update) : handle
 }
 
 RowLock::~RowLock() {
-    release();
+    try {
+        release();
+    } catch (const std::exception&) {
+        // its server is gone, and the lock with it
+    }
     ISC_STATUS_ARRAY status{};
     if (handles_->db) isc_detach_database(status, &handles_->db);
 }
@@ -245,7 +261,7 @@ std::vector<Row> E2eTest::rowsOf(const std::vector<ModelRow>& rows) {
 }
 
 std::string E2eTest::databaseName() const {
-    return test::firebirdServerPrefix() + test::toDosPath(db_->path());
+    return db_->serverAddress() + ":" + test::toDosPath(db_->path());
 }
 
 ProgramFolder E2eTest::install(const Definitions& definitions, const std::string& folder, const std::string& exeName,
@@ -257,11 +273,13 @@ ProgramFolder E2eTest::install(const Definitions& definitions, const std::string
     return program;
 }
 
-Window E2eTest::waitForWindow(ProgramRun& run, test::WindowQuery query, const std::string& what) {
+Window E2eTest::waitForWindow(ProgramRun& run, test::WindowQuery query, const std::string& what,
+                              std::chrono::seconds limit) {
     query.exe = run.exeName();
-    const auto deadline = std::chrono::steady_clock::now() + kSafety;
+    const test::Robot robot(run.prefix());
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        if (const std::optional<Window> window = robot_.waitForWindow(query, 1000ms)) return *window;
+        if (const std::optional<Window> window = robot.waitForWindow(query, 1000ms)) return *window;
         if (!run.running()) throw std::runtime_error(what + " did not show: the program ended first, " + run.endText());
         if (std::chrono::steady_clock::now() >= deadline) throw std::runtime_error(what + " did not show");
     }
@@ -273,23 +291,31 @@ Window E2eTest::mainWindow(ProgramRun& run) {
     return waitForWindow(run, query, "the update window");
 }
 
-MessageBoxInfo E2eTest::messageBox(ProgramRun& run, const std::string& caption) {
+MessageBoxInfo E2eTest::messageBox(ProgramRun& run, const std::string& caption, std::chrono::seconds limit) {
     test::WindowQuery query;
     query.className = "#32770";
     query.caption = caption;
-    const Window box = waitForWindow(run, query, "a message box captioned \"" + caption + "\"");
-    return robot_.messageBox(box.hwnd);
+    const Window box = waitForWindow(run, query, "a message box captioned \"" + caption + "\"", limit);
+    return test::Robot(run.prefix()).messageBox(box.hwnd);
 }
 
 void E2eTest::pressOk(const MessageBoxInfo& box) {
     robot_.clickButton(box.window.hwnd, "OK");
 }
 
-Window E2eTest::readWhileBusy(Hwnd hwnd) {
-    const test::Robot::Result result = robot_.run({"dump", "--hwnd", hwndText(hwnd), "--timeout", "500"});
+Window E2eTest::readWhileBusy(Hwnd hwnd) { return readWhileBusy(robot_, hwnd); }
+
+Window E2eTest::readWhileBusy(const test::Robot& robot, Hwnd hwnd) {
+    const test::Robot::Result result = robot.run({"dump", "--hwnd", hwndText(hwnd), "--timeout", "500"});
     std::vector<Window> roots = test::parseWindows(result.out);
     if (roots.size() != 1) throw std::runtime_error("the robot read nothing of the window: " + result.err);
     return roots.front();
+}
+
+std::unique_ptr<RowLock> E2eTest::holdInserts() {
+    db_->execute({"CREATE TABLE GATE (N INTEGER)", "INSERT INTO GATE VALUES (1)",
+                  "CREATE TRIGGER MODELO_GATE FOR MODELO BEFORE INSERT AS BEGIN UPDATE GATE SET N = N; END"});
+    return std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N + 1");
 }
 
 void E2eTest::waitUntilWaiting(const std::string& sql) {
@@ -342,6 +368,22 @@ std::vector<std::string> E2eTest::states(const std::vector<Leftover*>& leftovers
     }
     if (found.size() != pids.size()) throw std::runtime_error("proc_state answered too little: " + run.out);
     return found;
+}
+
+void expectReport(const Window& form, const std::string& text, long position) {
+    const Window* label = form.find("Static");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, text);
+    const Window* memo = form.find("Edit");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->text, "\r\n" + text + "\r\n") << "an empty line, then the text";
+    const Window* progress = form.find("msctls_progress32");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->visible);
+    ASSERT_TRUE(progress->progress.has_value());
+    EXPECT_EQ(progress->progress->minimum, 0);
+    EXPECT_EQ(progress->progress->maximum, 3);
+    EXPECT_EQ(progress->progress->position, position);
 }
 
 bool centredOn(const test::Rect& rect, int screenWidth, int screenHeight) {

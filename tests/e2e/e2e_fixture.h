@@ -74,10 +74,13 @@ private:
 // One start of the program in its folder; killed with the object if still running.
 class ProgramRun {
 public:
-    explicit ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args = {});
+    // `prefix`: the Wine prefix of another workstation (empty: the test's own).
+    explicit ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args = {},
+                        const std::string& prefix = {});
 
     pid_t pid() const { return process_.pid(); }
     const std::string& exeName() const { return exeName_; }
+    const std::string& prefix() const { return prefix_; }
     bool running() { return process_.running(); }
     // How it ended, for messages ("still running" while it runs).
     std::string endText();
@@ -90,14 +93,17 @@ public:
 private:
     std::string label_;
     std::string exeName_;
+    std::string prefix_;
     test::WineProcess process_;
 };
 
 // An uncommitted UPDATE, in a transaction and attachment of its own: other
-// statements that touch the same rows wait (or fail) until release().
+// statements that touch the same rows wait (or fail) until release(). A run
+// reserves MODELO, so an update of MODELO holds the run at its start.
 class RowLock {
 public:
     RowLock(const test::FirebirdDb& db, const std::string& update);
+    // Rolls back if still held; a lock whose server was lost just goes.
     ~RowLock();
     RowLock(const RowLock&) = delete;
     RowLock& operator=(const RowLock&) = delete;
@@ -146,18 +152,29 @@ protected:
     // The DOS path by which the program's definitions name the test's database.
     std::string databaseName() const;
 
-    // The run's main window once shown.
+    // The run's main window once shown. These three look in the run's own
+    // Wine prefix (another workstation's when it has one).
     Window mainWindow(ProgramRun& run);
     // A message box of the run's program with that caption, once shown.
-    MessageBoxInfo messageBox(ProgramRun& run, const std::string& caption);
+    MessageBoxInfo messageBox(ProgramRun& run, const std::string& caption,
+                              std::chrono::seconds limit = kSafety);
     // A top-level window of the run's program; throws once the program has
-    // ended without showing it.
-    Window waitForWindow(ProgramRun& run, test::WindowQuery query, const std::string& what);
+    // ended without showing it, or after `limit`.
+    Window waitForWindow(ProgramRun& run, test::WindowQuery query, const std::string& what,
+                         std::chrono::seconds limit = kSafety);
     void pressOk(const MessageBoxInfo& box);
     // What can be read of a window whose thread is busy: the robot stops at the
     // first control that needs the thread to answer (the memo); everything
     // before it (the window, the heading, Label1) is read by the system alone.
     Window readWhileBusy(Hwnd hwnd);
+    // The same through the robot of another workstation.
+    static Window readWhileBusy(const test::Robot& robot, Hwnd hwnd);
+    // Makes the run's INSERTs wait inside the server for as long as the lock
+    // returned is held: a trigger on MODELO (which must exist) changes the
+    // one row of a table GATE, and the lock holds that row. Unlike a lock on
+    // MODELO, which a run meets at its start, where no statement shows, the
+    // INSERT waiting shows to waitUntilWaiting(kFirstInsert).
+    std::unique_ptr<RowLock> holdInserts();
     // Once another attachment runs `sql` and waits (on a lock).
     void waitUntilWaiting(const std::string& sql);
     // Visible top-level windows of the program's process (by Windows pid).
@@ -178,6 +195,11 @@ protected:
     std::unique_ptr<test::FirebirdDb> db_;
     test::Robot robot_;
 };
+
+// Label1, Memo1 and ProgressBar1 of a dumped update window after the run's
+// report: `text` in the label and appended to the memo, the bar shown at
+// `position` of 3.
+void expectReport(const Window& form, const std::string& text, long position);
 
 // Screen rectangle of a window centred on a screen of that size.
 bool centredOn(const test::Rect& rect, int screenWidth, int screenHeight);

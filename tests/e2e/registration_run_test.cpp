@@ -38,28 +38,6 @@ bool endedWith(const test::ExitStatus& status, int code) {
     return status.exited && status.code == code;
 }
 
-// The memo's text after the run appended an empty line and `line`.
-std::string memoAfter(const std::string& line) {
-    return "\r\n" + line + "\r\n";
-}
-
-// Label1, Memo1 and ProgressBar1 while the run's closing box is up.
-void expectReport(const Window& form, const std::string& text, long position) {
-    const Window* label = form.find("Static");
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text, text);
-    const Window* memo = form.find("Edit");
-    ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(memo->text, memoAfter(text));
-    const Window* progress = form.find("msctls_progress32");
-    ASSERT_NE(progress, nullptr);
-    EXPECT_TRUE(progress->visible);
-    ASSERT_TRUE(progress->progress.has_value());
-    EXPECT_EQ(progress->progress->minimum, 0);
-    EXPECT_EQ(progress->progress->maximum, 3);
-    EXPECT_EQ(progress->progress->position, position);
-}
-
 class RegistrationRunTest : public E2eTest {
 protected:
     // One run to its success box: the box's text, OK pressed, exit code 0.
@@ -145,23 +123,36 @@ TEST_F(RegistrationRunTest, EmptyTableGetsTheThreeModels) {
     EXPECT_EQ(modelo(), rowsOf(registeredBeside({})));
 }
 
-// A close request that reaches the window while the run waits on a row lock
-// is handled at the run's next event pump: the run still goes to its end.
+// A close request that reaches the window while the run's first INSERT waits
+// on a lock is handled at the run's next event pump: the run still goes to
+// its end, and the window stays on the screen with its report while the box
+// is up.
 TEST_F(RegistrationRunTest, CloseRequestDuringTheRunDoesNotStopIt) {
     createModelo(kMixedRows);
     const std::vector<Row> expected = rowsOf(registeredBeside(kOthers));
     const ProgramFolder folder = install();
 
-    RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
+    const std::unique_ptr<RowLock> lock = holdInserts();
     ProgramRun run(folder);
     const Window form = mainWindow(run);
-    waitUntilWaiting(kFirstStatement);
+    waitUntilWaiting(kFirstInsert);
     robot_.close(form.hwnd);
-    lock.release();
+    lock->release();
 
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
+    robot_.screenshot("box");
     EXPECT_EQ(box.text, kDoneBox);
     EXPECT_EQ(box.icon, "information");
+    EXPECT_EQ(box.window.owner, form.hwnd);
+    // Shown on the screen (IsWindowVisible of the window itself), not just
+    // its controls' own flags.
+    test::WindowQuery shown;
+    shown.className = kFormClass;
+    shown.exe = folder.exeName();
+    shown.visibleOnly = true;
+    const std::vector<Window> visible = robot_.list(shown);
+    ASSERT_EQ(visible.size(), 1u) << "the update window is not on the screen while the box is up";
+    EXPECT_EQ(visible.front().hwnd, form.hwnd);
     expectReport(robot_.dump(form.hwnd), kDone, 3);
     pressOk(box);
     const test::ExitStatus status = run.finish();
@@ -171,8 +162,8 @@ TEST_F(RegistrationRunTest, CloseRequestDuringTheRunDoesNotStopIt) {
 
 // Closed before the timer's tick: no statement at all. The program is frozen
 // the moment its window shows, so that the close request is queued ahead of
-// the tick whatever the machine's speed; the row lock would turn a run that
-// started anyway into a hang instead of a pass.
+// the tick whatever the machine's speed; the row lock would hold a run that
+// started anyway until its box, which nobody answers, instead of a pass.
 TEST_F(RegistrationRunTest, WindowClosedBeforeTheRunEndsWithoutStatements) {
     createModelo(kMixedRows);
     const std::vector<Row> before = modelo();

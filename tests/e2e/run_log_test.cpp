@@ -229,7 +229,13 @@ struct FailureCase {
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 const FailureCase kFailures[] = {
-    {"MissingTable", false, {}, 0, {"Table unknown", "MODELO"}},
+    {"TriggerRefusesTheFirstDelete",
+     true,
+     {"CREATE EXCEPTION E2E_REFUSED 'REP MORZA stays'",
+      "CREATE TRIGGER MODELO_NO_DELETE FOR MODELO BEFORE DELETE AS BEGIN "
+      "IF (OLD.EQUIP = 'REP MORZA') THEN EXCEPTION E2E_REFUSED; END"},
+     0,
+     {"E2E_REFUSED", "REP MORZA stays", "MODELO_NO_DELETE"}},
     {"TriggerRefusesTheLastInsert",
      true,
      {"CREATE EXCEPTION E2E_REFUSED 'no KIRO here'",
@@ -276,6 +282,27 @@ TEST_P(FailedRunLogTest, NamesTheFailingStatementAndTheServersReason) {
 
 INSTANTIATE_TEST_SUITE_P(Statements, FailedRunLogTest, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.label); });
+
+// The run reserves MODELO when its transaction starts: without the table the
+// start is what fails, with the server's reason, and no statement runs.
+TEST_F(RunLogTest, AMissingTableIsToldAtTheTransactionsStart) {
+    Definitions definitions;
+    definitions.extraLines = {kCustomString};
+    const ProgramFolder folder = install(definitions);
+
+    EXPECT_EQ(runToBox(folder, kBoxCaption, kFailedBox), 1);
+
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    const std::vector<std::string>& items = all.front().items;
+    for (const std::string& item : items) EXPECT_FALSE(startsWith(item, "Comando: ")) << item;
+    ASSERT_GE(items.size(), 2u);
+    const std::string& start = items[items.size() - 2];
+    EXPECT_TRUE(startsWith(start, "Transa\xE7\xE3o: n\xE3o iniciada: ")) << start;
+    EXPECT_NE(start.find("MODELO"), std::string::npos) << start;
+    EXPECT_EQ(items.back(), kFailure);
+    expectNoSecrets();
+}
 
 struct OpenFailureCase {
     const char* label;

@@ -95,17 +95,17 @@ TEST_F(SecondCopyTest, RunningFirstCopyRefusesASecondAndGoesOn) {
     logAttachments();
     const ProgramFolder folder = install();
 
-    RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
+    const std::unique_ptr<RowLock> lock = holdInserts();
     ProgramRun first(folder);
     const Window form = mainWindow(first);
-    waitUntilWaiting(kFirstStatement);
+    waitUntilWaiting(kFirstInsert);
     ASSERT_TRUE(contains(attachedProcessIds(), std::to_string(first.pid())))
         << "the log must see the first copy's attachment for the second's absence to mean anything";
 
     expectRefused(folder);
     EXPECT_TRUE(first.running());
 
-    lock.release();
+    lock->release();
     const MessageBoxInfo box = messageBox(first, kBoxCaption);
     EXPECT_EQ(box.text, kDoneBox);
     EXPECT_EQ(box.window.owner, form.hwnd);

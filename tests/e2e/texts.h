@@ -27,8 +27,8 @@ inline constexpr const char kFailedBox[] = "ERRO - Atualiza\xE7\xE3o N\xC3O conc
 inline constexpr const char kAlreadyRunning[] = "   ***ATEN\xC7\xC3O***   Dazir Orvandel j\xE1 est\xE1 em Execu\xE7\xE3o !!!";
 inline constexpr const char kDatabaseNotFound[] = "       ERRO - Banco de Dados N\xC3O LOCALIZADO !   ";
 
-// The run's first statement, the one a row lock on a 'REP MORZA' row holds up.
-inline constexpr const char kFirstStatement[] = "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'";
+// The run's first INSERT, the statement that E2eTest::holdInserts() holds up.
+inline constexpr const char kFirstInsert[] = "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)";
 
 // The sample package, packages/teska-lumen.txt: its own names and texts; the
 // product's texts above are the same in every package.

@@ -1,6 +1,6 @@
 // The update window as the user sees it: caption, frame, size, the place of
-// each control, centred on the desktop; read while the run waits on a row
-// lock that the test holds, and again once the run is over.
+// each control, centred on the desktop; read while the run's first INSERT
+// waits on a lock that the test holds, and again once the run is over.
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_fixture.h"
@@ -36,13 +36,13 @@ TEST_F(UpdateWindowTest, ShowsItsLayoutWhileTheRunWaitsAndAfterIt) {
     const std::vector<Row> before = modelo();
     const ProgramFolder folder = install();
 
-    RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
+    const std::unique_ptr<RowLock> lock = holdInserts();
     ProgramRun run(folder);
     const Window shown = mainWindow(run);
-    waitUntilWaiting(kFirstStatement);
+    waitUntilWaiting(kFirstInsert);
     robot_.screenshot("waiting");
 
-    // While the first statement waits, only what the system keeps can be read:
+    // While the statement waits, only what the system keeps can be read:
     // the memo's text and the bar's position need the program's thread to
     // answer. The bar at 0 of 3 is seen when the first statement fails
     // (registration_run_test.cpp).
@@ -89,9 +89,9 @@ TEST_F(UpdateWindowTest, ShowsItsLayoutWhileTheRunWaitsAndAfterIt) {
         EXPECT_EQ(application.text, kTitle);
     }
     EXPECT_TRUE(ownerFound) << "owner " << form.owner << " is no " << kApplicationClass << " window";
-    EXPECT_EQ(modelo(), before) << "nothing is changed while the first statement waits";
+    EXPECT_EQ(modelo(), before) << "nothing is committed while the run waits";
 
-    lock.release();
+    lock->release();
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     const Window done = robot_.dump(shown.hwnd);
     expectRect(done.find("Button"), 14, 8, 355, 40);

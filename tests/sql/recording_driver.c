@@ -123,6 +123,15 @@ static DbxResult DBX_CALL startTransaction(DbxConnection *conn) {
     return DBX_OK;
 }
 
+/* "start" alone when nothing more is asked; else with the time-out and table. */
+static DbxResult DBX_CALL startTransactionWith(DbxConnection *conn, const DbxTransactionOptions *options) {
+    char timeout[32];
+    if (!options || (options->lock_timeout == 0 && !options->reserved_table)) return startTransaction(conn);
+    snprintf(timeout, sizeof timeout, "%d", (int)options->lock_timeout);
+    logLine(conn->driver, "start lock_timeout=%s reserve=%s%s", timeout, options->reserved_table, "");
+    return DBX_OK;
+}
+
 static DbxResult DBX_CALL commit(DbxConnection *conn) {
     logLine(conn->driver, "commit%s%s%s", "", "", "");
     return DBX_OK;
@@ -146,7 +155,7 @@ static size_t DBX_CALL errorText(DbxConnection *conn, char *buffer, size_t size)
 static const DbxDriverApi api = {
     sizeof(DbxDriverApi), releaseDriver, createConnection, freeConnection, setTextOption, setIntOption,
     attach,               detach,        execute,          startTransaction, commit,        rollback,
-    errorText,
+    errorText,            startTransactionWith,
 };
 
 DBX_EXPORT DbxResult DBX_CALL getSQLDriverRECORDING(const char *vendor_lib, const char *error_resource_file,

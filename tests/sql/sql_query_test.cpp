@@ -7,6 +7,7 @@
 #include "platform/classes/loader.h"
 #include "platform/sql/database_error.h"
 #include "platform/sql/sql_components.h"
+#include "platform/sql/sql_transaction.h"
 #include "recording_fixture.h"
 
 namespace orv {
@@ -128,6 +129,21 @@ TEST_F(Query, TransactionsReachTheDriverOnlyWhenOpen) {
     EXPECT_THROW(connection.StartTransaction(), Error);
     EXPECT_THROW(connection.Commit(), Error);
     EXPECT_THROW(connection.Rollback(), Error);
+}
+
+TEST_F(Query, TransactionOptionsReachTheDriverWithTheStart) {
+    {
+        TSQLTransaction transaction(connection, TransactionOptions{30, "MODELO"});
+        transaction.Commit();
+    }
+    {
+        TSQLTransaction unfinished(connection, TransactionOptions{0, "OUTRA"});
+    }
+    Lines ends;
+    for (const std::string& call : calls())
+        if (call.rfind("start", 0) == 0 || call == "commit" || call == "rollback") ends.push_back(call);
+    EXPECT_EQ(ends, (Lines{"start lock_timeout=30 reserve=MODELO", "commit", "start lock_timeout=0 reserve=OUTRA",
+                           "rollback"}));
 }
 
 const char* const kDataModuleLayout = R"(

@@ -251,23 +251,50 @@ struct FirebirdDb::Attachment {
 };
 
 FirebirdDb::FirebirdDb(FirebirdMode mode)
-    : mode_(mode), folder_(makeFolder()), path_(folder_ + "/test.fdb"), attachment_(std::make_unique<Attachment>()) {
+    : mode_(mode), server_(firebirdHost() + "/" + firebirdPort()), folder_(makeFolder()), path_(folder_ + "/test.fdb"),
+      attachment_(std::make_unique<Attachment>()) {
+    attach(true);
+}
+
+FirebirdDb::FirebirdDb(const std::string& serverAddress)
+    : mode_(FirebirdMode::Server), server_(serverAddress), folder_(makeFolder()), path_(folder_ + "/test.fdb"),
+      attachment_(std::make_unique<Attachment>()) {
+    attach(true);
+}
+
+void FirebirdDb::attach(bool create) {
     try {
         ParameterBlock dpb(isc_dpb_version1);
         dpb.text(isc_dpb_user_name, kFirebirdUser);
         if (mode_ == FirebirdMode::Server) dpb.text(isc_dpb_password, firebirdPassword());
-        dpb.number(isc_dpb_sql_dialect, 3);
-        dpb.number(isc_dpb_page_size, 8192);
-        dpb.number(isc_dpb_force_write, 0);
         const std::string name = connectionString();
         ISC_STATUS_ARRAY status{};
-        isc_create_database(status, 0, name.c_str(), &attachment_->handle, dpb.size(), dpb.data(), 0);
-        check(status, "create database " + name);
+        if (create) {
+            dpb.number(isc_dpb_sql_dialect, 3);
+            dpb.number(isc_dpb_page_size, 8192);
+            dpb.number(isc_dpb_force_write, 0);
+            isc_create_database(status, 0, name.c_str(), &attachment_->handle, dpb.size(), dpb.data(), 0);
+            check(status, "create database " + name);
+        } else {
+            isc_attach_database(status, 0, name.c_str(), &attachment_->handle, dpb.size(), dpb.data());
+            check(status, "attach " + name);
+        }
     } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        if (create) {
+            std::error_code ignored;
+            fs::remove_all(folder_, ignored);
+        }
         throw;
     }
+}
+
+void FirebirdDb::reconnect() {
+    if (attachment_->handle) {
+        ISC_STATUS_ARRAY ignored{};  // the attachment may be long gone
+        isc_detach_database(ignored, &attachment_->handle);
+        attachment_->handle = 0;
+    }
+    attach(false);
 }
 
 FirebirdDb::~FirebirdDb() {

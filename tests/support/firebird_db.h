@@ -1,7 +1,7 @@
 // A fresh Firebird database for one test: created in a temp folder of its own,
-// reached through the test server (the rig's, see firebirdServerPrefix) or the
-// embedded engine,
-// dropped together with its folder at the end.
+// reached through the test server (the rig's, see firebirdServerPrefix),
+// another server, or the embedded engine, dropped together with its folder at
+// the end.
 #pragma once
 #include <initializer_list>
 #include <memory>
@@ -38,6 +38,8 @@ public:
     // Creates the database (SQL dialect 3, forced writes off) and stays attached
     // to it. Throws std::runtime_error with Firebird's text.
     explicit FirebirdDb(FirebirdMode mode = FirebirdMode::Server);
+    // The same on the server at `serverAddress` ("host" or "host/port").
+    explicit FirebirdDb(const std::string& serverAddress);
     // Drops the database (or, when others are still attached, detaches and
     // deletes the file) and removes the folder.
     ~FirebirdDb();
@@ -47,9 +49,13 @@ public:
     FirebirdMode mode() const noexcept { return mode_; }
     const std::string& folder() const noexcept { return folder_; }
     const std::string& path() const noexcept { return path_; }  // absolute path of the file
-    std::string serverConnectionString() const { return firebirdServerPrefix() + path_; }
+    const std::string& serverAddress() const noexcept { return server_; }
+    std::string serverConnectionString() const { return server_ + ":" + path_; }
     std::string embeddedConnectionString() const { return path_; }
     std::string connectionString() const;  // the form of its own mode
+
+    // Attaches anew, giving up the attachment it had (one its server lost).
+    void reconnect();
 
     // Runs each statement in a transaction of its own, committed at once.
     // Does not wait on locks: a row locked elsewhere fails the statement.
@@ -66,7 +72,10 @@ public:
 private:
     struct Attachment;
 
+    void attach(bool create);
+
     FirebirdMode mode_;
+    std::string server_;
     std::string folder_;
     std::string path_;
     std::unique_ptr<Attachment> attachment_;

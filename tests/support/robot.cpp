@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace orv::test {
 namespace {
@@ -175,7 +176,7 @@ std::string testOutputDir() {
     return path;
 }
 
-Robot::Robot() {
+Robot::Robot(std::string prefix) : prefix_(std::move(prefix)) {
     const char* dir = std::getenv("ORV_WINDOWS_BUILD_DIR");
     exe_ = std::string(dir && *dir ? dir : ORV_WINDOWS_BUILD_DIR_DEFAULT) + "/rig/robot/robot.exe";
 }
@@ -184,6 +185,8 @@ Robot::Result Robot::run(const std::vector<std::string>& args, Ms limit) const {
     if (!std::filesystem::exists(exe_))
         throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");
     std::vector<std::string> argv = {"wine", exe_};
+    // Another workstation's prefix: through env, the rest of the environment as it is.
+    if (!prefix_.empty()) argv.insert(argv.begin(), {"env", "WINEPREFIX=" + prefix_});
     argv.insert(argv.end(), args.begin(), args.end());
     return runProgram(argv, limit);
 }

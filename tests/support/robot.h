@@ -95,8 +95,9 @@ public:
     using Ms = std::chrono::milliseconds;
 
     // robot.exe from ORV_WINDOWS_BUILD_DIR (set per test by CMake), else from
-    // the Windows build this native build was configured with.
-    Robot();
+    // the Windows build this native build was configured with; run in the
+    // Wine prefix `prefix` (another workstation), or in WINEPREFIX's.
+    explicit Robot(std::string prefix = {});
     const std::string& exePath() const noexcept { return exe_; }
 
     std::vector<Window> list(const WindowQuery& query = {}) const;
@@ -133,6 +134,7 @@ public:
 private:
     std::string runChecked(const std::vector<std::string>& args, Ms limit = Ms(60000)) const;
     std::string exe_;
+    std::string prefix_;
 };
 
 // Why tests that read windows cannot run here (WINEPREFIX or DISPLAY unset), or nullopt.

@@ -104,6 +104,17 @@ bool wineConfigured() {
     return prefix && *prefix;
 }
 
+std::vector<std::string> wineEnvironment(const std::string& prefix) {
+    std::vector<std::string> all;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!prefix.empty() && text.rfind("WINEPREFIX=", 0) == 0) continue;
+        all.push_back(text);
+    }
+    if (!prefix.empty()) all.push_back("WINEPREFIX=" + prefix);
+    return all;
+}
+
 std::string windowsBuildDir() {
     const char* dir = std::getenv("ORV_WINDOWS_BUILD_DIR");
     return dir && *dir ? std::string(dir) : std::string(ORV_WINDOWS_BUILD_DIR_DEFAULT);
@@ -204,7 +215,12 @@ WineProcess::WineProcess(const std::string& exe, const std::vector<std::string>&
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    const int error = posix_spawnp(&pid_, "wine", &setup.actions_, &setup.attributes_, argv.data(), environ);
+    std::vector<std::string> environment = wineEnvironment(options.prefix);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const int error = posix_spawnp(&pid_, "wine", &setup.actions_, &setup.attributes_, argv.data(), envp.data());
     if (stdinRead >= 0) close(stdinRead);
     if (error != 0) {
         if (stdinWrite_ >= 0) close(stdinWrite_);

@@ -19,6 +19,9 @@ namespace orv::test {
 
 // True when a Wine prefix is configured (WINEPREFIX set).
 bool wineConfigured();
+// This process's environment ("NAME=value" each), with WINEPREFIX set to
+// `prefix` instead when that is not empty.
+std::vector<std::string> wineEnvironment(const std::string& prefix);
 
 // Skips the running test when no Wine prefix is configured, so that native-only
 // runs still pass. Use it in the test body or in SetUp().
@@ -86,6 +89,7 @@ struct WineOptions {
     std::string stdoutPath;  // files, never pipes (Wine's helpers may keep a pipe open);
     std::string stderrPath;  // empty: /dev/null
     bool stdinPipe = false;  // stdin from a pipe that closeStdin() closes; else /dev/null
+    std::string prefix;      // another Wine prefix (another workstation); empty: WINEPREFIX
 };
 
 // `wine <exe> args...`, started in a process group of its own. The destructor

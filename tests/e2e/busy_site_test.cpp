@@ -1,0 +1,295 @@
+// The run on a busy site: somebody else's lock on MODELO held past the run's
+// bound or let go within it, the server lost while a statement waits, and
+// two copies started together on two workstations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "e2e/e2e_fixture.h"
+#include "support/firebird_server.h"
+#include "support/wine_workstation.h"
+
+namespace orv::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using test::describe;
+
+// How long a run may wait on somebody else's lock, and how long a test gives
+// its report to come after that.
+constexpr std::chrono::seconds kLockBound{30};
+constexpr std::chrono::seconds kReportLimit = kLockBound + 60s;
+
+const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"},
+                                     {"MORZA KIRO", 2, "trocado"}, {"OUTRO 100", 2, "outro"}};
+const char kLockFirstModel[] = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'";
+
+bool endedWith(const test::ExitStatus& status, int code) { return status.exited && status.code == code; }
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::vector<Row> registeredBesideOthers() {
+    return {{"MORZA 584", "9", test::FirebirdDb::kNull},
+            {"MORZA KIRO", "15", test::FirebirdDb::kNull},
+            {"OUTRO 100", "2", "outro"},
+            {"REP MORZA", "2", test::FirebirdDb::kNull}};
+}
+
+class BusySiteTest : public E2eTest {
+protected:
+    // No message box of the run's program is up.
+    ::testing::AssertionResult noBox(ProgramRun& run) {
+        test::WindowQuery boxes;
+        boxes.className = "#32770";
+        boxes.exe = run.exeName();
+        const std::vector<Window> found = robot_.list(boxes);
+        if (found.empty()) return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        for (const Window& box : found) failure << "a box captioned \"" << box.text << "\" is up; ";
+        return failure;
+    }
+
+    // Once the run has begun: Label1 says so (read without the program's
+    // thread, which is held up).
+    void waitUntilRunning(Hwnd form) { waitUntilRunning(robot_, form); }
+    static void waitUntilRunning(const test::Robot& robot, Hwnd form) {
+        const auto deadline = Clock::now() + kSafety;
+        for (;;) {
+            const Window window = readWhileBusy(robot, form);
+            const Window* label = window.find("Static");
+            if (label && label->text == kRunning) return;
+            if (Clock::now() >= deadline) throw std::runtime_error("the run did not begin");
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+};
+
+// A row of a model changed by another attachment and never committed: the
+// run waits for it at its start, 30 s at most, then reports the failure and
+// changes nothing.
+TEST_F(BusySiteTest, LockHeldPastTheBoundFailsTheRun) {
+    createModelo(kRows);
+    const std::vector<Row> before = modelo();
+    const ProgramFolder folder = install();
+
+    RowLock lock(*db_, kLockFirstModel);
+    const auto started = Clock::now();
+    ProgramRun run(folder);
+    const Window form = mainWindow(run);
+    waitUntilRunning(form.hwnd);
+    // Well inside the bound it still waits: a run that did not wait at all
+    // would have shown its box by now.
+    std::this_thread::sleep_for(10s - std::min<Clock::duration>(Clock::now() - started, 10s));
+    EXPECT_TRUE(noBox(run)) << "the run gave up long before its bound";
+    EXPECT_TRUE(run.running());
+
+    const MessageBoxInfo box = messageBox(run, kBoxCaption, kReportLimit);
+    const double waited = secondsSince(started);
+    std::cout << "failure box " << waited << " s after the start, the lock still held" << std::endl;
+    RecordProperty("seconds_until_failure_box", std::to_string(waited));
+    robot_.screenshot("box");
+    EXPECT_EQ(box.text, kFailedBox);
+    EXPECT_EQ(box.icon, "error");
+    expectReport(robot_.dump(form.hwnd), kFailed, 0);
+    EXPECT_EQ(modelo(), before);
+
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 1)) << describe(status);
+    lock.release();
+    EXPECT_EQ(modelo(), before);
+}
+
+TEST_F(BusySiteTest, LockReleasedWithinTheBoundLetsTheRunSucceed) {
+    createModelo(kRows);
+    const std::vector<Row> before = modelo();
+    const ProgramFolder folder = install();
+
+    RowLock lock(*db_, kLockFirstModel);
+    ProgramRun run(folder);
+    const Window form = mainWindow(run);
+    waitUntilRunning(form.hwnd);
+    std::this_thread::sleep_for(3s);
+    EXPECT_TRUE(noBox(run)) << "the run did not wait for the lock";
+    EXPECT_EQ(modelo(), before);
+    lock.release();
+
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
+    EXPECT_EQ(box.text, kDoneBox);
+    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    EXPECT_EQ(modelo(), registeredBesideOthers());
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+}
+
+// Against a server of the test's own, which may be killed.
+class ServerLostTest : public BusySiteTest {
+protected:
+    void SetUp() override {
+        BusySiteTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        server_ = std::make_unique<test::FirebirdServer>();
+        db_ = std::make_unique<test::FirebirdDb>(server_->address());
+    }
+    void TearDown() override {
+        db_.reset();  // dropped while its server still runs
+        server_.reset();
+    }
+
+    std::unique_ptr<test::FirebirdServer> server_;
+};
+
+TEST_F(ServerLostTest, ServerKilledWhileAStatementWaitsFailsTheRunAndLeavesTheTable) {
+    createModelo(kRows);
+    const std::vector<Row> before = modelo();
+    const ProgramFolder folder = install();
+
+    std::unique_ptr<RowLock> lock = holdInserts();
+    ProgramRun run(folder);
+    const Window form = mainWindow(run);
+    waitUntilWaiting(kFirstInsert);  // the first model's DELETE has run, uncommitted
+    server_->kill();
+
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
+    EXPECT_EQ(box.text, kFailedBox);
+    EXPECT_EQ(box.icon, "error");
+    expectReport(robot_.dump(form.hwnd), kFailed, 0);
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 1)) << describe(status);
+
+    lock.reset();  // its attachment went with the server
+    server_->start();
+    db_->reconnect();
+    EXPECT_EQ(modelo(), before);
+}
+
+// Two copies started together from two workstations (two Wine prefixes, each
+// with a guard of its own) on a table without the models' rows. The inserts
+// wait in a trigger on rows of GATE that the test holds, so that the runs
+// overlap whatever the machine's speed (without the reservation both would
+// wait there, both insert, and both report success). Each model must end up once; a copy
+// that reports success has committed its inserts (MODELO_LOG keeps what was
+// committed), one that reports failure has committed nothing.
+enum class SecondCopy { CommitsAfterTheFirst, GivesUp };
+
+void PrintTo(SecondCopy c, std::ostream* out) {
+    *out << (c == SecondCopy::CommitsAfterTheFirst ? "commits after the first" : "gives up");
+}
+
+class TwoWorkstationsTest : public BusySiteTest, public ::testing::WithParamInterface<SecondCopy> {
+protected:
+    // Client process ids whose insert of `equip` waits right now.
+    std::vector<std::string> waitingOn(const std::string& equip) {
+        std::vector<std::string> pids;
+        for (const Row& row : db_->rows("SELECT A.MON$REMOTE_PID, S.MON$SQL_TEXT FROM MON$STATEMENTS S "
+                                        "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID "
+                                        "WHERE S.MON$STATE = 1 AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+            if (row.at(1).find("INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('" + equip + "'") != std::string::npos)
+                pids.push_back(row.at(0));
+        return pids;
+    }
+    std::string waitForInsertWaiting(const std::string& equip) {
+        const auto deadline = Clock::now() + kSafety;
+        for (;;) {
+            const std::vector<std::string> pids = waitingOn(equip);
+            if (!pids.empty()) return pids.front();
+            if (Clock::now() >= deadline) throw std::runtime_error("no insert of " + equip + " came to wait");
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    std::string committedInserts(const std::string& pid) {
+        return db_->value("SELECT COUNT(*) FROM MODELO_LOG WHERE CLIENT_PID = '" + pid + "'");
+    }
+};
+
+TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
+    createModelo({{"OUTRO 100", 2, "outro"}});
+    db_->execute({"CREATE TABLE MODELO_LOG (EQUIP VARCHAR(40), CLIENT_PID VARCHAR(20))",
+                  "CREATE TABLE GATE (EQUIP VARCHAR(40), N INTEGER)",
+                  "INSERT INTO GATE VALUES ('REP MORZA', 0)",
+                  "INSERT INTO GATE VALUES ('MORZA 584', 0)",
+                  // Waits while the test holds the row; in a transaction of its
+                  // own that ends at once, so that the copies do not wait for
+                  // each other here once the test lets go.
+                  "CREATE TRIGGER MODELO_SLOW FOR MODELO BEFORE INSERT AS BEGIN "
+                  "IN AUTONOMOUS TRANSACTION DO BEGIN UPDATE GATE SET N = N + 1 WHERE EQUIP = NEW.EQUIP; "
+                  "WHEN ANY DO BEGIN END END END",
+                  "CREATE TRIGGER MODELO_LOGGED FOR MODELO AFTER INSERT AS BEGIN "
+                  "INSERT INTO MODELO_LOG VALUES (NEW.EQUIP, RDB$GET_CONTEXT('SYSTEM', 'CLIENT_PID')); END"});
+    auto firstGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = 'REP MORZA'");
+    auto secondGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = 'MORZA 584'");
+    const test::WineWorkstation other(dir_);
+    const test::Robot otherRobot(other.prefix());
+    const ProgramFolder here = install({}, "program");
+    const ProgramFolder there = install({}, "program-there");
+
+    const auto started = Clock::now();
+    ProgramRun a(here);
+    ProgramRun b(there, {}, other.prefix());
+    const Window formA = mainWindow(a);
+    const Window formB = mainWindow(b);
+    // One of them holds MODELO and waits in its first insert.
+    const std::string first = waitForInsertWaiting("REP MORZA");
+    ASSERT_TRUE(first == std::to_string(a.pid()) || first == std::to_string(b.pid())) << first;
+    ProgramRun& firstRun = first == std::to_string(a.pid()) ? a : b;
+    ProgramRun& secondRun = &firstRun == &a ? b : a;
+    const test::Robot& firstRobot = &firstRun == &a ? robot_ : otherRobot;
+    const test::Robot& secondRobot = &firstRun == &a ? otherRobot : robot_;
+    const Hwnd secondForm = &firstRun == &a ? formB.hwnd : formA.hwnd;
+    // The other has begun its run too: it waits as well, wherever it waits.
+    waitUntilRunning(secondRobot, secondForm);
+    std::this_thread::sleep_for(2s);  // time for the second to reach its first insert, if it could
+    EXPECT_EQ(waitingOn("REP MORZA"), std::vector<std::string>{first}) << "both copies are inside MODELO at once";
+
+    MessageBoxInfo secondBox;
+    if (GetParam() == SecondCopy::CommitsAfterTheFirst) {
+        firstGate->release();
+        secondGate->release();
+    } else {
+        // The first goes on to wait in its second insert, each wait within its
+        // bound, while the second waits at its start until it gives up.
+        std::this_thread::sleep_for(15s);
+        firstGate->release();
+        waitForInsertWaiting("MORZA 584");
+        secondBox = messageBox(secondRun, kBoxCaption, kReportLimit);
+        std::cout << "the second copy gave up " << secondsSince(started) << " s after the start" << std::endl;
+        secondGate->release();
+    }
+    const MessageBoxInfo firstBox = messageBox(firstRun, kBoxCaption, kReportLimit);
+    if (GetParam() == SecondCopy::CommitsAfterTheFirst) secondBox = messageBox(secondRun, kBoxCaption, kReportLimit);
+    std::cout << "both boxes up " << secondsSince(started) << " s after the start" << std::endl;
+    firstRobot.clickButton(firstBox.window.hwnd, "OK");
+    secondRobot.clickButton(secondBox.window.hwnd, "OK");
+    const test::ExitStatus firstStatus = firstRun.finish();
+    const test::ExitStatus secondStatus = secondRun.finish();
+
+    EXPECT_EQ(modelo(), registeredBesideOthers());
+    EXPECT_EQ(firstBox.text, kDoneBox);
+    EXPECT_TRUE(endedWith(firstStatus, 0)) << describe(firstStatus);
+    EXPECT_EQ(committedInserts(std::to_string(firstRun.pid())), "3");
+    if (GetParam() == SecondCopy::CommitsAfterTheFirst) {
+        EXPECT_EQ(secondBox.text, kDoneBox);
+        EXPECT_TRUE(endedWith(secondStatus, 0)) << describe(secondStatus);
+        EXPECT_EQ(committedInserts(std::to_string(secondRun.pid())), "3");
+    } else {
+        EXPECT_EQ(secondBox.text, kFailedBox);
+        EXPECT_TRUE(endedWith(secondStatus, 1)) << describe(secondStatus);
+        EXPECT_EQ(committedInserts(std::to_string(secondRun.pid())), "0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, TwoWorkstationsTest,
+                         ::testing::Values(SecondCopy::CommitsAfterTheFirst, SecondCopy::GivesUp),
+                         [](const ::testing::TestParamInfo<SecondCopy>& p) {
+                             return std::string(p.param == SecondCopy::GivesUp ? "SecondGivesUp"
+                                                                                : "SecondCommitsAfterTheFirst");
+                         });
+
+}  // namespace
+}  // namespace orv::e2e

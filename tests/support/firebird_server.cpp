@@ -1,0 +1,222 @@
+#include "support/firebird_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "support/firebird_db.h"
+
+extern char** environ;
+
+namespace orv::test {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Debian's Firebird 3: the server program, its own root and the script that
+// lays out a security database.
+const char kServerProgram[] = "/usr/sbin/firebird";
+const char kSystemRoot[] = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+const char kSecuritySql[] = "/usr/share/firebird/3.0/security.sql";
+const char kIsql[] = "isql-fb";
+
+constexpr std::chrono::seconds kStartLimit{20};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string sqlQuoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// A port of the loopback address that nobody listens on right now.
+int freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    close(fd);
+    if (!ok) throw std::runtime_error(std::string("cannot find a free port: ") + std::strerror(errno));
+    return ntohs(address.sin_port);
+}
+
+bool answers(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+// The environment of this process with the root's variables in place of any it has.
+std::vector<std::string> environmentFor(const std::string& root) {
+    const std::vector<std::string> own = {"FIREBIRD=" + root, "FIREBIRD_LOCK=" + root + "/lock",
+                                          "FIREBIRD_TMP=" + root + "/tmp"};
+    std::vector<std::string> all;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (name != "FIREBIRD" && name != "FIREBIRD_LOCK" && name != "FIREBIRD_TMP") all.push_back(text);
+    }
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
+// Starts `argv` with that environment, stdin from `input`, stdout and stderr
+// into `output`, in a process group of its own.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::string& input, const std::string& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (std::string& arg : args) argp.push_back(arg.data());
+    argp.push_back(nullptr);
+    std::vector<std::string> env = environment;
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, args[0].c_str(), &actions, &attributes, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
+    return pid;
+}
+
+}  // namespace
+
+FirebirdServer::FirebirdServer() {
+    std::string pattern = (fs::temp_directory_path() / "orv-fbserver-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
+    folder_ = pattern;
+    root_ = folder_ + "/root";
+    try {
+        port_ = freePort();
+        makeRoot();
+        start();
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        throw;
+    }
+}
+
+FirebirdServer::~FirebirdServer() {
+    kill();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+std::string FirebirdServer::address() const { return firebirdHost() + "/" + std::to_string(port_); }
+
+void FirebirdServer::makeRoot() {
+    fs::create_directories(root_ + "/intl");
+    fs::create_directories(root_ + "/lock");
+    fs::create_directories(root_ + "/tmp");
+    const fs::path system = kSystemRoot;
+    for (const char* shared : {"plugins", "lib", "firebird.msg", "plugins.conf"})
+        fs::create_symlink(system / shared, fs::path(root_) / shared);
+    fs::copy_file(system / "intl/libfbintl.so", root_ + "/intl/libfbintl.so");
+    fs::create_symlink(fs::canonical(system / "intl/fbintl.conf"), root_ + "/intl/fbintl.conf");
+    const std::string security = root_ + "/security3.fdb";
+    writeFile(root_ + "/firebird.conf", "RemoteServicePort = " + std::to_string(port_) +
+                                            "\nRemoteBindAddress = localhost\nSecurityDatabase = " + security + "\n");
+    writeFile(root_ + "/databases.conf", "");
+
+    // With no server on this root, isql opens the security database embedded.
+    const std::string script = folder_ + "/security.sql";
+    writeFile(script, "");
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);  // it will hold the password
+    writeFile(script, "create database " + sqlQuoted(security) + ";\ncommit;\ninput " + sqlQuoted(kSecuritySql) +
+                          ";\ncommit;\ncreate or alter user SYSDBA password " + sqlQuoted(firebirdPassword()) +
+                          ";\ncommit;\n");
+    const std::string log = folder_ + "/security.log";
+    const pid_t isql = spawn({kIsql, "-q", "-bail", "-user", kFirebirdUser, "-i", script}, environmentFor(root_),
+                             "/dev/null", log);
+    int raw = 0;
+    waitpid(isql, &raw, 0);
+    fs::remove(script);  // it holds the password
+    const std::string said = readFile(log);
+    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0 || !said.empty())
+        throw std::runtime_error("cannot make the security database of the test's own server: " + said);
+}
+
+void FirebirdServer::start() {
+    if (running()) return;
+    const std::string log = folder_ + "/firebird.log";
+    pid_ = spawn({kServerProgram}, environmentFor(root_), "/dev/null", log);
+    const auto deadline = Clock::now() + kStartLimit;
+    while (!answers(port_)) {
+        if (!running()) throw std::runtime_error("the test's own Firebird server ended at start: " + readFile(log));
+        if (Clock::now() >= deadline) {
+            kill();
+            throw std::runtime_error("the test's own Firebird server does not answer on port " +
+                                     std::to_string(port_) + ": " + readFile(log));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool FirebirdServer::running() {
+    if (pid_ <= 0) return false;
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) == 0) return true;
+    pid_ = -1;
+    return false;
+}
+
+void FirebirdServer::kill() {
+    if (!running()) return;
+    ::kill(-pid_, SIGKILL);
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+    pid_ = -1;
+}
+
+}  // namespace orv::test
