@@ -177,6 +177,10 @@ write_env() {
       echo "export ORV_RIG_OWN_SERVER=$(quote "$fb_host/$fb_port")"
     fi
     echo "export ORV_FB_PASSWORD=$(quote "$password")"
+    # Every engine of the run, embedded ones included, on the private root.
+    echo "export FIREBIRD=$(quote "$fb_root")"
+    echo "export FIREBIRD_LOCK=$(quote "$fb_dir/lock")"
+    echo "export FIREBIRD_TMP=$(quote "$fb_dir/tmp")"
   } | write_private "$state/env.sh"
   echo "env: $state/env.sh (Wine workers: $workers)"
 }
@@ -202,6 +206,7 @@ do_up() {
   trap 'rc=$?; [ $rc -eq 0 ] || stop_all; exit $rc' EXIT
   trap 'exit 130' INT TERM HUP
   fb_host="" fb_port="" fb_pid=""
+  prepare_engine_root
   # The demo needs no server when it uses the embedded engine.
   if [ "${ORV_RIG_SERVER:-yes}" != no ]; then
     start_firebird

@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "linux_client.h"
 
@@ -21,6 +22,11 @@ static int resolve(void **slot, const char *name)
 int linux_client_open(void)
 {
   int ok = 1;
+  /* The rig's private engine root holds the 64-bit plugins: this 32-bit
+   * client keeps to its own installation's. */
+  unsetenv("FIREBIRD");
+  unsetenv("FIREBIRD_LOCK");
+  unsetenv("FIREBIRD_TMP");
   library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!library)
   {

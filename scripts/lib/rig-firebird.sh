@@ -171,12 +171,19 @@ try_start_server() {
   return 1
 }
 
-start_private_firebird() {
-  local attempt port
+# The private root with its own security database, made whatever server is
+# used: a 64-bit program of the run that opens a database with the embedded
+# engine reads its configuration, and would otherwise open the machine's
+# security database (for its user mappings) and write to it.
+prepare_engine_root() {
   find_firebird_install
   make_private_root
   write_firebird_conf 0
   make_security_db
+}
+
+start_private_firebird() {
+  local attempt port
   fb_host=127.0.0.1
   for ((attempt = 0; attempt < 20; attempt++)); do
     port=$(pick_port) || die "no free TCP port between $FB_PORT_FIRST and $FB_PORT_LAST"
