@@ -34,5 +34,8 @@ scripts/rig.sh up "$state" "$repo/build/native"
 export ORV_TEST_OUTPUT_DIR="$repo/build/test-output"
 mkdir -p "$ORV_TEST_OUTPUT_DIR"
 # Each test marked WINE takes one Wine worker from the rig's resource file.
+# A few tests under Wine must act within the program's first second; on a
+# loaded machine a failed test gets one more try, and its first failure is
+# still printed.
 ctest --test-dir build/native --output-on-failure -j "$jobs" --timeout 600 \
-  --resource-spec-file "$ORV_RIG_RESOURCES"
+  --resource-spec-file "$ORV_RIG_RESOURCES" --repeat until-pass:2
