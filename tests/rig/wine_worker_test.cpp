@@ -98,12 +98,12 @@ Environment inherited(const TestDir& dir) {
     return {{"WINEPREFIX", dir.makeDir("w1")}, {"DISPLAY", ":91"}, {"ORV_WINE_WORKERS", dir.path()}};
 }
 
-void assign(Environment& environment, const std::string& type, const std::string& spec) {
+void assign(Environment& environment, const std::string& type, const std::string& allocation) {
     environment["CTEST_RESOURCE_GROUP_COUNT"] = "1";
     environment["CTEST_RESOURCE_GROUP_0"] = type;
     std::string upper = type;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    environment["CTEST_RESOURCE_GROUP_0_" + upper] = spec;
+    environment["CTEST_RESOURCE_GROUP_0_" + upper] = allocation;
 }
 
 TEST(WineWorker, TakesTheWorkerCtestGaveBeforeMain) {

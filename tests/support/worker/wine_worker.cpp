@@ -54,14 +54,14 @@ std::optional<std::string> assignedWorker() {
     for (int g = 0; g < groups; ++g) {
         const std::string group = "CTEST_RESOURCE_GROUP_" + std::to_string(g);
         if (env(group) != "wine") continue;
-        const std::string spec = env(group + "_WINE");
-        for (std::size_t start = 0; start < spec.size();) {
-            std::size_t end = spec.find(',', start);
-            if (end == std::string::npos) end = spec.size();
-            if (spec.compare(start, 3, "id:") == 0) return spec.substr(start + 3, end - start - 3);
+        const std::string allocation = env(group + "_WINE");
+        for (std::size_t start = 0; start < allocation.size();) {
+            std::size_t end = allocation.find(',', start);
+            if (end == std::string::npos) end = allocation.size();
+            if (allocation.compare(start, 3, "id:") == 0) return allocation.substr(start + 3, end - start - 3);
             start = end + 1;
         }
-        fail("ctest gave a \"wine\" resource without an id: " + spec);
+        fail("ctest gave a \"wine\" resource without an id: " + allocation);
     }
     return std::nullopt;
 }
@@ -87,7 +87,7 @@ std::string unquote(const std::string& word) {
 // `export NAME=value` lines; comments and blank lines skipped.
 std::vector<std::pair<std::string, std::string>> readWorkerFile(const std::string& path) {
     std::ifstream in(path);
-    if (!in) fail("cannot read " + path + " (is the rig that wrote the resource spec file still up?)");
+    if (!in) fail("cannot read " + path + " (is the rig that wrote the resource file still up?)");
     std::vector<std::pair<std::string, std::string>> variables;
     static const std::string kExport = "export ";
     std::string line;
