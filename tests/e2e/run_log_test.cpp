@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include "support/file_bytes.h"
 #include "e2e/e2e_fixture.h"
 #include "orv_version.h"
 
@@ -38,18 +39,6 @@ const char* const kStatements[] = {
 const char kCustomSecret[] = "Cu5tomSecret";
 const char kCustomUser[] = "zedsupport";
 const std::string kCustomString = std::string("Custom String=user=") + kCustomUser + ";password=" + kCustomSecret;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
@@ -120,7 +109,7 @@ protected:
     }
 
     std::string logPath() const { return temp_ + "/" + kLogName; }
-    std::string logText() const { return readAll(logPath()); }
+    std::string logText() const { return test::readBytes(logPath()); }
     std::vector<Block> blocks() const { return parseBlocks(logText()); }
 
     // The log holds no secret of the definitions.
@@ -453,7 +442,7 @@ TEST_F(RunLogTest, PastItsBoundTheOldestWholeRunsGo) {
         ASSERT_EQ(old.back().size(), size);
         prefilled += old.back();
     }
-    writeAll(logPath(), prefilled);
+    test::writeBytes(logPath(), prefilled);
 
     EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
 
@@ -506,7 +495,7 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
         fs::create_directory(logPath());
         break;
     case Unwritable::LogHeldByAnotherProgram:
-        writeAll(logPath(), "held\r\n");
+        test::writeBytes(logPath(), "held\r\n");
         holder = startHolder("file_holder.exe", test::toDosPath(logPath()));
         break;
     }

@@ -14,24 +14,13 @@
 #include <vector>
 
 #include "platform/log/log_file.h"
+#include "support/file_bytes.h"
 #include "support/wine_process.h"
 
 namespace orv::runlog {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // A block of about `size` bytes, told apart by its number.
 std::string block(int number, std::size_t size = 100) {
@@ -54,25 +43,25 @@ protected:
 
 TEST_F(LogFileTest, FirstRunCreatesTheLog) {
     ASSERT_TRUE(AppendBounded(log_, block(1), 1000));
-    EXPECT_EQ(readAll(log_), block(1));
+    EXPECT_EQ(test::readBytes(log_), block(1));
 }
 
 TEST_F(LogFileTest, LaterRunsAppend) {
-    writeAll(log_, blocks(1, 3));
+    test::writeBytes(log_, blocks(1, 3));
     ASSERT_TRUE(AppendBounded(log_, block(4), 1000));
-    EXPECT_EQ(readAll(log_), blocks(1, 4));
+    EXPECT_EQ(test::readBytes(log_), blocks(1, 4));
 }
 
 TEST_F(LogFileTest, ALogCutShortGetsALineBreakFirst) {
-    writeAll(log_, block(1) + "x: cut sho");
+    test::writeBytes(log_, block(1) + "x: cut sho");
     ASSERT_TRUE(AppendBounded(log_, block(2), 1000));
-    EXPECT_EQ(readAll(log_), block(1) + "x: cut sho\r\n" + block(2));
+    EXPECT_EQ(test::readBytes(log_), block(1) + "x: cut sho\r\n" + block(2));
 }
 
 TEST_F(LogFileTest, UpToTheBoundNothingIsDropped) {
-    writeAll(log_, blocks(1, 9));  // 900 bytes
+    test::writeBytes(log_, blocks(1, 9));  // 900 bytes
     ASSERT_TRUE(AppendBounded(log_, block(10), 1000));
-    EXPECT_EQ(readAll(log_), blocks(1, 10));
+    EXPECT_EQ(test::readBytes(log_), blocks(1, 10));
 }
 
 // Past the bound the oldest whole blocks go, as few as leave room.
@@ -91,33 +80,33 @@ TEST_F(LogFileTest, PastTheBoundTheOldestWholeBlocksGo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        writeAll(log_, blocks(1, c.oldBlocks));
+        test::writeBytes(log_, blocks(1, c.oldBlocks));
         ASSERT_TRUE(AppendBounded(log_, block(c.oldBlocks + 1), c.limit));
-        const std::string text = readAll(log_);
+        const std::string text = test::readBytes(log_);
         EXPECT_EQ(text, blocks(c.firstKept, c.oldBlocks + 1));
         EXPECT_LE(text.size(), c.limit);
     }
 }
 
 TEST_F(LogFileTest, ABigLogWithNoBlocksOfOursIsDroppedWhole) {
-    writeAll(log_, std::string(300 * 1024, 'z'));
+    test::writeBytes(log_, std::string(300 * 1024, 'z'));
     ASSERT_TRUE(AppendBounded(log_, block(1), 256 * 1024));
-    EXPECT_EQ(readAll(log_), block(1));
+    EXPECT_EQ(test::readBytes(log_), block(1));
 }
 
 TEST_F(LogFileTest, TheRealBoundKeepsTheNewestRuns) {
     const std::size_t limit = 256 * 1024;
-    writeAll(log_, blocks(1, 3000, 100));  // 300,000 bytes
+    test::writeBytes(log_, blocks(1, 3000, 100));  // 300,000 bytes
     ASSERT_TRUE(AppendBounded(log_, block(3001, 1500), limit));
-    const std::string text = readAll(log_);
+    const std::string text = test::readBytes(log_);
     const std::size_t oldKept = (limit - 1500) / 100;
     EXPECT_EQ(text, blocks(3001 - static_cast<int>(oldKept), 3000, 100) + block(3001, 1500));
 }
 
 TEST_F(LogFileTest, ABlockBiggerThanTheBoundIsWrittenAlone) {
-    writeAll(log_, blocks(1, 3));
+    test::writeBytes(log_, blocks(1, 3));
     ASSERT_TRUE(AppendBounded(log_, block(4, 2000), 1000));
-    EXPECT_EQ(readAll(log_), block(4, 2000));
+    EXPECT_EQ(test::readBytes(log_), block(4, 2000));
 }
 
 TEST_F(LogFileTest, WhatCannotBeOpenedIsLeftAlone) {
@@ -132,13 +121,13 @@ TEST_F(LogFileTest, WhatCannotBeOpenedIsLeftAlone) {
 }
 
 TEST_F(LogFileTest, ALogHeldByAnotherIsLeftAlone) {
-    writeAll(log_, block(1));
+    test::writeBytes(log_, block(1));
     const int holder = ::open(log_.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
     EXPECT_FALSE(AppendBounded(log_, block(2), 1000));
     ::close(holder);
-    EXPECT_EQ(readAll(log_), block(1));
+    EXPECT_EQ(test::readBytes(log_), block(1));
     EXPECT_TRUE(AppendBounded(log_, block(2), 1000)) << "once let go";
 }
 
@@ -157,7 +146,7 @@ TEST_F(LogFileTest, WritersAtOnceNeverMixTheirBlocks) {
     for (std::thread& writer : writers) writer.join();
     for (int w = 0; w < kWriters; ++w) EXPECT_EQ(failures[w], 0) << "writer " << w;
 
-    const std::string text = readAll(log_);
+    const std::string text = test::readBytes(log_);
     std::vector<int> seen;
     std::size_t at = 0;
     while (at < text.size()) {

@@ -9,19 +9,13 @@
 #include <string>
 
 #include "platform/log/run_log.h"
+#include "support/file_bytes.h"
 #include "support/wine_process.h"
 
 namespace orv::runlog {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // TEMP set to a folder of the test for its length.
 class RunLogTest : public ::testing::Test {
@@ -55,7 +49,7 @@ TEST_F(RunLogTest, ABlockTellsTheRunInOrder) {
     Note("Conex\xE3o", "n\xE3o aberta: attaching failed\nYour user name and password are not defined");
     EXPECT_EQ(Finish(7), 7);
 
-    const std::string text = readAll(log_);
+    const std::string text = test::readBytes(log_);
     ASSERT_FALSE(text.empty());
     const std::size_t headerEnd = text.find("\r\n");
     const std::string header = text.substr(0, headerEnd);
@@ -82,7 +76,7 @@ TEST_F(RunLogTest, EachRunAppendsItsOwnBlock) {
         Note("Corrida", {Number(run)});
         Finish(run);
     }
-    const std::string text = readAll(log_);
+    const std::string text = test::readBytes(log_);
     std::size_t headers = 0;
     for (std::size_t at = text.find("=== "); at != std::string::npos; at = text.find("\r\n=== ", at + 1)) ++headers;
     EXPECT_EQ(headers, 3u);
@@ -101,7 +95,7 @@ TEST_F(RunLogTest, ConcealedTextsNeverReachTheFile) {
     Note("Curto", "ab");
     Finish(1);
 
-    const std::string text = readAll(log_);
+    const std::string text = test::readBytes(log_);
     EXPECT_EQ(text.find("Pw-Zx81!qq"), std::string::npos);
     EXPECT_EQ(text.find("Ctl?Secret"), std::string::npos);
     EXPECT_NE(text.find("Antes: password *** noted before it was known\r\n"), std::string::npos) << text;
@@ -117,7 +111,7 @@ TEST_F(RunLogTest, ConcealedTextsAreForgottenWithTheRun) {
     Start("run.log", "1");
     Note("Texto", "Segredo1");
     Finish(0);
-    EXPECT_NE(readAll(log_).find("Texto: Segredo1\r\n"), std::string::npos);
+    EXPECT_NE(test::readBytes(log_).find("Texto: Segredo1\r\n"), std::string::npos);
 }
 
 TEST_F(RunLogTest, NumbersFromTheSmallestToTheLargest) {
@@ -139,7 +133,7 @@ TEST_F(RunLogTest, WithoutStartNothingIsWritten) {
     // The note left over does not creep into the next run's block.
     Start("run.log", "1");
     Finish(0);
-    EXPECT_EQ(readAll(log_).find("Solto"), std::string::npos);
+    EXPECT_EQ(test::readBytes(log_).find("Solto"), std::string::npos);
 }
 
 TEST_F(RunLogTest, ALogThatCannotBeWrittenOnlyLosesTheLog) {
@@ -154,7 +148,7 @@ TEST_F(RunLogTest, ARunawayBlockStaysBounded) {
     Start("run.log", "1");
     for (int i = 0; i < 2000; ++i) Note("Comando", std::string(100, 'c'));
     Finish(1);
-    const std::string text = readAll(log_);
+    const std::string text = test::readBytes(log_);
     EXPECT_LT(text.size(), 70u * 1024u);
     EXPECT_EQ(text.substr(text.size() - 22), "\r\nC\xF3" "digo de sa\xED" "da: 1\r\n");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/native_program.h"
 #include "support/wine_process.h"
 
@@ -67,13 +68,6 @@ void write(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 ProgramResult readPackage(const std::string& file, const std::string& out = "") {
@@ -219,7 +213,7 @@ TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
     const ProgramResult result = readPackage(file, out);
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
-    const std::string header = readFile(out + "/orv_package.h");
+    const std::string header = test::readBytes(out + "/orv_package.h");
     for (const char* line : {"#define ORV_PACKAGE_EXE \"Pacote_A\\347\\343o\"",
                              "#define ORV_PACKAGE_EXE_FILE \"Pacote_A\\347\\343o.exe\"",
                              "#define ORV_PACKAGE_TITLE \"Atualiza\\347\\343o \\200\"",
@@ -229,7 +223,7 @@ TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
                              "#define ORV_PACKAGE_MODEL_COUNT 2"})
         EXPECT_NE(header.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << header;
 
-    const std::string statements = readFile(out + "/orv_package_models.h");
+    const std::string statements = test::readBytes(out + "/orv_package_models.h");
     const std::string longName = std::string(39, 'X') + "\\311";
     for (const std::string& statement :
          {std::string("\"DELETE FROM MODELO WHERE EQUIP = 'A\\307\\303O, 1'\""),
@@ -240,12 +234,12 @@ TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
     EXPECT_LT(statements.find("A\\307\\303O, 1"), statements.find(longName)) << "models in the order written";
     EXPECT_EQ(statements.find("COMENTADO"), std::string::npos);
 
-    const std::string layout = readFile(out + "/Unit1.layout");
+    const std::string layout = test::readBytes(out + "/Unit1.layout");
     EXPECT_NE(layout.find("  Caption = \"Dazir Orvandel - A\\xE7\\xE3o\"\n"), std::string::npos) << layout;
     EXPECT_NE(layout.find("    Caption = \"Instalando \\\"A\\xE7\\xE3o\\\" \\\\ j\\xE1\"\n"), std::string::npos)
         << layout;
     // Assembly names hold letters, digits, . _ and - only.
-    EXPECT_NE(readFile(out + "/program.manifest").find("name=\"Pacote_A__o\""), std::string::npos);
+    EXPECT_NE(test::readBytes(out + "/program.manifest").find("name=\"Pacote_A__o\""), std::string::npos);
 }
 
 // The deployer's guide of a package of one model whose program's name is too
@@ -259,7 +253,7 @@ TEST_F(GoodDescriptionTest, WritesTheGuideOfAOneModelPackage) {
     const std::string out = dir_.file("generated");
     const ProgramResult result = readPackage(file, out);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::string guide = readFile(out + "/LEIAME.txt");
+    const std::string guide = test::readBytes(out + "/LEIAME.txt");
     const std::string column(35, ' ');
     for (const std::string& part :
          {std::string("ATUALIZA\xC7\xC3O \xDANICA - MODELOS L\xC2MINA\r\nGuia de instala\xE7\xE3o\r\n"),
@@ -278,8 +272,8 @@ TEST_F(GoodDescriptionTest, TakesFiftyModels) {
     const std::string out = dir_.file("generated");
     const ProgramResult result = readPackage(file, out);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(readFile(out + "/orv_package.h").find("#define ORV_PACKAGE_MODEL_COUNT 50\n"), std::string::npos);
-    EXPECT_NE(readFile(out + "/orv_package_models.h").find("VALUES ('TESTE 50', 50)"), std::string::npos);
+    EXPECT_NE(test::readBytes(out + "/orv_package.h").find("#define ORV_PACKAGE_MODEL_COUNT 50\n"), std::string::npos);
+    EXPECT_NE(test::readBytes(out + "/orv_package_models.h").find("VALUES ('TESTE 50', 50)"), std::string::npos);
 }
 
 // The package the build makes by default, named relative to the source folder
@@ -300,8 +294,8 @@ TEST_F(GoodDescriptionTest, DefaultPackageGivesTheZedareMorzaStatements) {
         "    {\"DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'\",\n"
         "     \"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)\"},\n"
         "};\n";
-    EXPECT_NE(readFile(out + "/orv_package_models.h").find(expected), std::string::npos);
-    const std::string header = readFile(out + "/orv_package.h");
+    EXPECT_NE(test::readBytes(out + "/orv_package_models.h").find(expected), std::string::npos);
+    const std::string header = test::readBytes(out + "/orv_package.h");
     for (const char* line : {"#define ORV_PACKAGE_EXE \"Dazir_Orvandel_Zedare_Morza\"",
                              "#define ORV_PACKAGE_TITLE \"Atualiza Dazir Orvandel\"",
                              "#define ORV_PACKAGE_LEFTOVER \"Dazir_Orvandel_Zedare_Morza.tmp\""})

@@ -19,19 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
 #include "support/wine_process.h"
 
 namespace orv::test {
 namespace {
 
 using Environment = std::map<std::string, std::string>;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -83,8 +77,8 @@ public:
         pid_ = -1;
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
-    std::string out() const { return readFile(out_); }
-    std::string err() const { return readFile(err_); }
+    std::string out() const { return test::readBytes(out_); }
+    std::string err() const { return test::readBytes(err_); }
 
 private:
     std::string out_;

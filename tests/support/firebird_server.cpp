@@ -1,3 +1,4 @@
+#include "support/file_bytes.h"
 #include "support/firebird_server.h"
 
 #include <arpa/inet.h>
@@ -39,13 +40,6 @@ const char kSecuritySql[] = "/usr/share/firebird/3.0/security.sql";
 const char kIsql[] = "isql-fb";
 
 constexpr std::chrono::seconds kStartLimit{20};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -182,7 +176,7 @@ void FirebirdServer::makeRoot() {
     int raw = 0;
     waitpid(isql, &raw, 0);
     fs::remove(script);  // it holds the password
-    const std::string said = readFile(log);
+    const std::string said = test::readBytes(log);
     if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0 || !said.empty())
         throw std::runtime_error("cannot make the security database of the test's own server: " + said);
 }
@@ -193,11 +187,11 @@ void FirebirdServer::start() {
     pid_ = spawn({kServerProgram}, environmentFor(root_), "/dev/null", log);
     const auto deadline = Clock::now() + kStartLimit;
     while (!answers(port_)) {
-        if (!running()) throw std::runtime_error("the test's own Firebird server ended at start: " + readFile(log));
+        if (!running()) throw std::runtime_error("the test's own Firebird server ended at start: " + test::readBytes(log));
         if (Clock::now() >= deadline) {
             kill();
             throw std::runtime_error("the test's own Firebird server does not answer on port " +
-                                     std::to_string(port_) + ": " + readFile(log));
+                                     std::to_string(port_) + ": " + test::readBytes(log));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
