@@ -46,6 +46,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::SetVisible(bool visible) {
     visible_ = visible;
     if (window_) ShowWindow(window_.get(), visible_ ? SW_SHOW : SW_HIDE);
+    else if (visible_ && parent_ && parent_->Handle()) HandleNeeded();
 }
 
 void TControl::SetEnabled(bool enabled) {
@@ -91,7 +92,10 @@ void TControl::HandleNeeded() {
     SendMessageA(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
     HandleCreated();
     CaptionChanged();
-    for (TControl* child : children_) child->HandleNeeded();
+    // A hidden child gets its window once it is shown or needs one, as on the
+    // platform: each window costs the start of the program.
+    for (TControl* child : children_)
+        if (child->visible_) child->HandleNeeded();
 }
 
 TControl* TControl::FromHandle(HWND window) noexcept {

@@ -38,7 +38,8 @@ public:
     const TColor& Color() const noexcept { return color_; }
 
     HWND Handle() const noexcept { return window_.get(); }
-    // Creates this control's window (its parent's first) and those of its children.
+    // Creates this control's window (its parent's first) and those of its
+    // visible children; a hidden child's comes when it is shown.
     void HandleNeeded();
     // Rescales position, size and own font (screens of another density).
     virtual void ScaleBy(int numerator, int denominator);

@@ -6,6 +6,17 @@
 
 namespace orv {
 
+namespace {
+
+POINT desktopCentre(int width, int height) {
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    return {desktop.left + (desktop.right - desktop.left - width) / 2,
+            desktop.top + (desktop.bottom - desktop.top - height) / 2};
+}
+
+}  // namespace
+
 TCustomForm::~TCustomForm() { UnregisterGlobalComponent(*this); }
 
 void TCustomForm::SetProperty(const std::string& name, const PropertyValue& value) {
@@ -85,19 +96,19 @@ HWND TCustomForm::CreateWindowFor(const WindowKind& kind, HWND) {
     AdjustWindowRectEx(&frame, kind.style, FALSE, kind.exStyle);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     HWND owner = Application ? Application->Handle() : nullptr;
-    HWND window = CreateTargetWindow(kind.exStyle, kind.className, Caption().c_str(), kind.style, Left(), Top(),
+    // Made where it will be shown: moving a window costs a round to the system.
+    const POINT place = centreOnDesktop_ ? desktopCentre(width, height) : POINT{Left(), Top()};
+    HWND window = CreateTargetWindow(kind.exStyle, kind.className, Caption().c_str(), kind.style, place.x, place.y,
                                      width, height, owner, *this);
-    SetBounds(Left(), Top(), width, height);
+    SetBounds(place.x, place.y, width, height);
     return window;
 }
 
 void TCustomForm::Show() {
     HandleNeeded();
     if (centreOnDesktop_) {
-        RECT desktop;
-        GetWindowRect(GetDesktopWindow(), &desktop);
-        SetBounds(desktop.left + (desktop.right - desktop.left - Width()) / 2,
-                  desktop.top + (desktop.bottom - desktop.top - Height()) / 2, Width(), Height());
+        const POINT place = desktopCentre(Width(), Height());
+        if (place.x != Left() || place.y != Top()) SetBounds(place.x, place.y, Width(), Height());
     }
     SetVisible(true);
     UpdateWindow(Handle());

@@ -110,9 +110,12 @@ TControl::WindowKind TMemo::Kind() const {
 
 void TMemo::HandleCreated() { SetWindowTextA(Handle(), lines_.Text().c_str()); }
 
+// The lines live in the window, as on the platform: the first line added
+// makes the window of a memo that was never shown.
 void TMemo::AddLine(const std::string& line) {
     lines_.Add(line);
     if (Handle()) SetWindowTextA(Handle(), lines_.Text().c_str());
+    else HandleNeeded();
 }
 
 HBRUSH TMemo::CtlColor(HDC dc) {
