@@ -35,8 +35,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     InitCommonControls();
-    HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
-    EnsureWindowClass(kApplicationClass, icon, nullptr);
+    EnsureWindowClass(kApplicationClass, "MAINICON", nullptr);
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
     window_.reset(CreateTargetWindow(0, kApplicationClass, title_.c_str(),
@@ -58,8 +57,9 @@ void TApplication::NoteCreated(TComponent& object) {
 
 void TApplication::Run() {
     if (!mainForm_) return;
-    if (window_) ShowWindow(window_.get(), SW_SHOWNA);
     mainForm_->Show();
+    // The task-bar button after the window: the window is what is waited for.
+    if (window_) ShowWindow(window_.get(), SW_SHOWNA);
     while (!terminated_) {
         MSG msg;
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);

@@ -30,18 +30,25 @@ LRESULT CALLBACK targetWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-void EnsureWindowClass(const char* className, HICON icon, HBRUSH background) {
+void EnsureWindowClass(const char* className, const char* iconName, HBRUSH background) {
     static std::vector<std::string> registered;
     for (const auto& name : registered)
         if (name == className) return;
-    WNDCLASSA wc{};
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = targetWindowProc;
     wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hIcon = icon;
+    if (iconName) {
+        wc.hIcon = LoadIconA(wc.hInstance, iconName);
+        // The group's own small image: without it the system makes one from
+        // the group again, which costs the start of the program.
+        wc.hIconSm = static_cast<HICON>(LoadImageA(wc.hInstance, iconName, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    }
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.lpszClassName = className;
-    check(RegisterClassA(&wc), "RegisterClassA");
+    check(RegisterClassExA(&wc), "RegisterClassExA");
     registered.push_back(className);
 }
 

@@ -13,8 +13,9 @@ protected:
     ~MessageTarget() = default;
 };
 
-// Registers the class once per process.
-void EnsureWindowClass(const char* className, HICON icon, HBRUSH background);
+// Registers the class once per process. `iconName` names one of the
+// program's icon groups (null: none); its large and small images go to the class.
+void EnsureWindowClass(const char* className, const char* iconName, HBRUSH background);
 
 // Creates a window of a class registered above, whose messages go to `target`.
 // Throws SystemError when the window cannot be created.
