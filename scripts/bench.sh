@@ -4,12 +4,14 @@
 # Writes build/bench/results.md (and prints it). It asserts no time: a
 # benchmark, not a test; it fails only when a run does not go as it should.
 #
-#   scripts/bench.sh            ORV_BENCH_RUNS=N for N interleaved rounds (default 10, at least 10)
+#   scripts/bench.sh            ORV_BENCH_RUNS=N for N interleaved rounds (default 20, at least 10)
 #                               ORV_BENCH_SHIP=DIR measures the program and driver in DIR instead
 #                               of this build's (another build's ship folder, say)
 #
 # Each round runs, one after the other: a minimal window program, the same
-# with the common controls' manifest and InitCommonControls, and the
+# with the common controls' manifest and InitCommonControls, that one again
+# attaching to the database before its window (what any program that opens its
+# database first must spend), and the
 # program up to its main window and on to its success box (traced through the
 # rig's client adapter); a one-box program and the program while a running
 # copy holds its guard; a bare C client of the same six statements; a plain C
@@ -20,7 +22,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo"
-runs=${ORV_BENCH_RUNS:-10}
+runs=${ORV_BENCH_RUNS:-20}
 if ! [[ $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 10 ]; then
   echo "bench: ORV_BENCH_RUNS must be a number of at least 10" >&2
   exit 2
@@ -41,7 +43,7 @@ cmake --build "$out/rig-build" --target wine_fbclient -j "$jobs" >/dev/null
 
 ship=${ORV_BENCH_SHIP:-$repo/build/windows/ship}
 bench_bin=$repo/build/windows/rig/bench
-for f in "$ship/$exe_name" "$ship/dbexpint.dll" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" "$bench_bin/min_window_cc.exe" \
+for f in "$ship/$exe_name" "$ship/dbexpint.dll" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" "$bench_bin/min_window_cc.exe" "$bench_bin/attach_window.exe" \
   "$bench_bin/one_box.exe" "$bench_bin/timer_box.exe" "$bench_bin/bare_client.exe" "$bench_bin/minimal.exe" \
   "$bench_bin/desktop_keeper.exe"; do
   [ -f "$f" ] || { echo "bench: the Windows build did not produce $f" >&2; exit 1; }
@@ -115,6 +117,8 @@ trace=$work/client.trace
 launch --window BenchWindow --close "$(dos "$bench_bin/min_window.exe")" >/dev/null 2>&1 || true
 launch --window TForm1 --box "$exe" >/dev/null 2>&1 || true
 ISC_PASSWORD=$ORV_FB_PASSWORD launch "$(dos "$bench_bin/bare_client.exe")" "$db_name" >/dev/null 2>&1 || true
+ISC_PASSWORD=$ORV_FB_PASSWORD launch --window BenchWindow --close "$(dos "$bench_bin/attach_window.exe")" "$db_name" \
+  >/dev/null 2>&1 || true
 
 echo "== $runs interleaved rounds"
 for ((round = 1; round <= runs; round++)); do
@@ -125,6 +129,11 @@ for ((round = 1; round <= runs; round++)); do
   launch --window BenchWindow --close "$(dos "$bench_bin/min_window_cc.exe")" >"$work/round.out" 2>"$work/round.err" ||
     failed "the minimal window program with the common controls"
   record window_cc_base "$(value window "$work/round.out")"
+
+  ISC_PASSWORD=$ORV_FB_PASSWORD launch --window BenchWindow --close "$(dos "$bench_bin/attach_window.exe")" "$db_name" \
+    >"$work/round.out" 2>"$work/round.err" || failed "the window program that attaches first"
+  [ "$(value exit "$work/round.out")" = 0 ] || failed "the window program that attaches first did not detach"
+  record window_db_base "$(value window "$work/round.out")"
 
   rm -f "$trace"
   ORV_CLIENT_TRACE=$trace launch --window TForm1 --box "$exe" >"$work/round.out" 2>"$work/round.err" ||
@@ -194,6 +203,7 @@ results=$out/results.md
   echo "|---|---|---|---|---|---|---|---|"
   row "start to main window" window window_base "minimal window program"
   row "start to main window, again" window window_cc_base "the same with the common controls 6 manifest and InitCommonControls"
+  row "start to main window, a third time" window window_db_base "that one attaching to the database (as the bare client) before its window"
   row "the \"already running\" notice" notice notice_base "one-box program"
   row "database phase" db db_base "bare C client of the same six statements"
   row "start to the success box" box box_base "plain C program with the same timer and pause"
@@ -203,6 +213,10 @@ results=$out/results.md
   read -r _ with_cc < <(stats "$work/times/window_cc_base")
   echo "The second row's baseline carries what the program must carry too for its visual styles;"
   echo "here the common controls alone add $(awk -v a="$with_cc" -v b="$plain" 'BEGIN { printf "%.1f", a - b }') ms (median) to the minimal program's start."
+  read -r _ with_db < <(stats "$work/times/window_db_base")
+  echo "The third row's baseline also opens the database before its window, as the program's order of"
+  echo "events requires: loading the client library and attaching add $(awk -v a="$with_db" -v b="$with_cc" 'BEGIN { printf "%.1f", a - b }') ms (median) more,"
+  echo "and it starts in $(ratio "$with_db" "$plain") the minimal program's time (median)."
   echo
   echo "The executable weighs $(thousands "$exe_bytes") bytes, the driver $(thousands "$dll_bytes") ($ship)."
 } >"$results"
