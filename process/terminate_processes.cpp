@@ -81,6 +81,8 @@ bool snapshotRulesOut(const ExeNameMatcher& matcher) noexcept {
     tagPROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     bool listed = false;
+    // Only the walk's own end may leave "no more files" behind.
+    SetLastError(ERROR_SUCCESS);
     for (bool more = toolhelp::processFirst(snapshot.get(), entry); more;
          more = toolhelp::processNext(snapshot.get(), entry)) {
         listed = true;
