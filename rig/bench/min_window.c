@@ -1,6 +1,24 @@
 /* The smallest window program: a class, a window of the update window's
-   size, shown, and the event loop. Ends when the window is closed. */
+   size, shown, and the event loop. Ends when the window is closed.
+
+   Built with BENCH_COMMON_CONTROLS (min_window_cc.exe) it carries what every
+   program on the common controls carries: the manifest that asks for their
+   version 6 (min_window_cc.rc) and InitCommonControls.
+
+   Built with BENCH_ATTACH_FIRST as well (attach_window.exe DATABASE), it also
+   does what a program must that opens its database before its first window:
+   loads the client library and attaches first, as the bare client does, and
+   detaches at the end. */
 #include <windows.h>
+
+#ifdef BENCH_COMMON_CONTROLS
+#include <commctrl.h>
+#endif
+#ifdef BENCH_ATTACH_FIRST
+#include <stdlib.h>
+
+#include "bench_client.h"
+#endif
 
 static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -17,8 +35,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   WNDCLASSA wc;
   MSG msg;
   HWND window;
+#ifdef BENCH_ATTACH_FIRST
+  struct bench_client fb;
+  ISC_STATUS_ARRAY status;
+  isc_db_handle database = 0;
+#endif
   (void)previous;
   (void)command_line;
+#ifdef BENCH_COMMON_CONTROLS
+  InitCommonControls();
+#endif
+#ifdef BENCH_ATTACH_FIRST
+  if (__argc != 2 || bench_client_attach("attach_window", __argv[1], &fb, &database))
+    return 1;
+#endif
   ZeroMemory(&wc, sizeof wc);
   wc.lpfnWndProc = window_proc;
   wc.hInstance = instance;
@@ -38,5 +68,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+#ifdef BENCH_ATTACH_FIRST
+  fb.detach(status, &database);
+  return bench_client_failed("attach_window", &fb, status);
+#else
   return 0;
+#endif
 }

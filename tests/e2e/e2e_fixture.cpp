@@ -340,6 +340,20 @@ std::vector<Window> E2eTest::windowsOf(unsigned long windowsPid) {
     return robot_.list(query);
 }
 
+void E2eTest::expectOwnedByApplication(const ProgramFolder& folder, const Window& form, const std::string& title) {
+    test::WindowQuery applications;
+    applications.className = kApplicationClass;
+    applications.exe = folder.exeName();
+    applications.visibleOnly = false;
+    bool ownerFound = false;
+    for (const Window& application : robot_.list(applications)) {
+        if (application.hwnd != form.owner) continue;
+        ownerFound = true;
+        EXPECT_EQ(application.text, title);
+    }
+    EXPECT_TRUE(ownerFound) << "owner " << form.owner << " is no " << kApplicationClass << " window";
+}
+
 void E2eTest::logAttachments() {
     db_->execute({"CREATE TABLE ATTACH_LOG (CLIENT_PID VARCHAR(20))",
                   "CREATE TRIGGER ATTACH_LOG_CONNECT ON CONNECT AS BEGIN "

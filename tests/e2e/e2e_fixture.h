@@ -179,6 +179,9 @@ protected:
     void waitUntilWaiting(const std::string& sql);
     // Visible top-level windows of the program's process (by Windows pid).
     std::vector<Window> windowsOf(unsigned long windowsPid);
+    // The update window's owner is the program's hidden application window,
+    // which bears the title.
+    void expectOwnedByApplication(const ProgramFolder& folder, const Window& form, const std::string& title);
 
     // From now on every attachment to the database leaves the client's process id.
     void logAttachments();

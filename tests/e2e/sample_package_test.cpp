@@ -82,17 +82,7 @@ TEST_F(SamplePackageTest, RegistersItsTwoModelsUnderItsOwnTexts) {
     EXPECT_EQ(progress->progress->maximum, 2) << "one step per model";
     EXPECT_EQ(progress->progress->position, 2);
 
-    test::WindowQuery applications;
-    applications.className = kApplicationClass;
-    applications.exe = folder.exeName();
-    applications.visibleOnly = false;
-    bool ownerFound = false;
-    for (const Window& application : robot_.list(applications)) {
-        if (application.hwnd != form.owner) continue;
-        ownerFound = true;
-        EXPECT_EQ(application.text, sample::kTitle);
-    }
-    EXPECT_TRUE(ownerFound) << "owner " << form.owner << " is no " << kApplicationClass << " window";
+    expectOwnedByApplication(folder, form, sample::kTitle);
     EXPECT_EQ(modelo(), expected) << "committed before the box is shown";
 
     pressOk(box);

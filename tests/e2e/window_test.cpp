@@ -78,17 +78,7 @@ TEST_F(UpdateWindowTest, ShowsItsLayoutWhileTheRunWaitsAndAfterIt) {
     const int runningWidth = label->rect.width;
 
     // The hidden application window owns the update window and bears the title.
-    test::WindowQuery applications;
-    applications.className = kApplicationClass;
-    applications.exe = folder.exeName();
-    applications.visibleOnly = false;
-    bool ownerFound = false;
-    for (const Window& application : robot_.list(applications)) {
-        if (application.hwnd != form.owner) continue;
-        ownerFound = true;
-        EXPECT_EQ(application.text, kTitle);
-    }
-    EXPECT_TRUE(ownerFound) << "owner " << form.owner << " is no " << kApplicationClass << " window";
+    expectOwnedByApplication(folder, form, kTitle);
     EXPECT_EQ(modelo(), before) << "nothing is committed while the run waits";
 
     lock->release();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core.h"
+#include "driver_owners.h"
 #include "fuzz_check.h"
 #include "plain_definitions.h"
 #include "platform/os/error.h"
@@ -27,24 +28,9 @@ namespace {
 
 using orv::fuzz::plainSameText;
 using orv::fuzz::plainTrim;
+using orv::fuzz::OwnedOptions;
+using orv::fuzz::OwnedText;
 using orv::fuzz::plainValue;
-
-// The driver's C structures, freed at the end of the scope.
-struct OwnedText {
-    OwnedText() = default;
-    ~OwnedText() { dbx_text_free(&text); }
-    OwnedText(const OwnedText&) = delete;
-    OwnedText& operator=(const OwnedText&) = delete;
-    DbxText text = DBX_TEXT_INIT;
-};
-
-struct OwnedOptions {
-    OwnedOptions() { dbx_options_init(&options); }
-    ~OwnedOptions() { dbx_options_free(&options); }
-    OwnedOptions(const OwnedOptions&) = delete;
-    OwnedOptions& operator=(const OwnedOptions&) = delete;
-    DbxOptions options;
-};
 
 // What a C string argument makes of a text: up to its first NUL.
 std::string asCString(const std::string& text) { return std::string(text.c_str()); }

@@ -14,17 +14,12 @@
 #include <vector>
 
 #include "core.h"
+#include "driver_owners.h"
 #include "fuzz_check.h"
 
 namespace {
 
-struct OwnedText {
-    OwnedText() = default;
-    ~OwnedText() { dbx_text_free(&text); }
-    OwnedText(const OwnedText&) = delete;
-    OwnedText& operator=(const OwnedText&) = delete;
-    DbxText text = DBX_TEXT_INIT;
-};
+using orv::fuzz::OwnedText;
 
 bool countsRows(unsigned char counter) {
     return counter == isc_info_req_insert_count || counter == isc_info_req_update_count ||
