@@ -1,6 +1,7 @@
-/* The C boundary: the entry point and the function table. Every call answers
- * with a DbxResult; the text of a failure is kept on the connection for
- * error_text until the next failure. */
+/* The C boundary: the driver's entry point and the function table, for the
+ * library (entry.c exports it) and for hosts that carry the driver built in.
+ * Every call answers with a DbxResult; the text of a failure is kept on the
+ * connection for error_text until the next failure. */
 #include <stdlib.h>
 #include <string.h>
 
@@ -9,7 +10,7 @@
 #include "driver/include/dbxdriver.h"
 
 /* The compiler checks the definition below against the host's type. */
-DBX_EXPORT __typeof__(*(DbxGetDriverFunc)0) getSQLDriverINTERBASE;
+__typeof__(*(DbxGetDriverFunc)0) dbxBuiltInDriver;
 
 struct DbxDriver {
     DbxClient *client; /* one reference; each connection holds another */
@@ -127,12 +128,21 @@ static size_t DBX_CALL error_text(DbxConnection *conn, char *buffer, size_t size
     return strlen(text);
 }
 
+static DbxResult DBX_CALL server_info(DbxConnection *conn, DbxServerInfo *info)
+{
+    if (!conn || !info || info->size < sizeof *info) return DBX_E_ARGUMENT;
+    if (!conn->database) return DBX_E_STATE;
+    info->lock_timeout = conn->server.lock_timeout;
+    dbx_copy_text(conn->server.version, info->version, sizeof info->version);
+    return DBX_OK;
+}
+
 static const DbxDriverApi api_table = {
     sizeof(DbxDriverApi), release_driver, create_connection, free_connection, set_text_option, set_int_option,
-    attach, detach, execute, start_transaction, commit, rollback, error_text, start_transaction_with,
+    attach, detach, execute, start_transaction, commit, rollback, error_text, start_transaction_with, server_info,
 };
 
-DBX_EXPORT DbxResult DBX_CALL getSQLDriverINTERBASE(const char *vendor_lib, const char *error_resource_file,
+DbxResult DBX_CALL dbxBuiltInDriver(const char *vendor_lib, const char *error_resource_file,
                                                     const DbxDriverApi **api, DbxDriver **driver, char *error,
                                                     size_t error_size)
 {

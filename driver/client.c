@@ -26,6 +26,7 @@ DbxResult dbx_client_load(const char *name, DbxClient **out, DbxText *error)
     }
     DBX_RESOLVE(attach_database, "isc_attach_database");
     DBX_RESOLVE(detach_database, "isc_detach_database");
+    DBX_RESOLVE(database_info, "isc_database_info");
     DBX_RESOLVE(start_multiple, "isc_start_multiple");
     DBX_RESOLVE(commit_transaction, "isc_commit_transaction");
     DBX_RESOLVE(rollback_transaction, "isc_rollback_transaction");

@@ -12,6 +12,7 @@
 typedef struct DbxClient {
     __typeof__(isc_attach_database) *attach_database;
     __typeof__(isc_detach_database) *detach_database;
+    __typeof__(isc_database_info) *database_info;
     __typeof__(isc_start_multiple) *start_multiple;
     __typeof__(isc_commit_transaction) *commit_transaction;
     __typeof__(isc_rollback_transaction) *rollback_transaction;

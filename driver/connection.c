@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include <string.h>
+
 #include "statement.h"
 #include "status.h"
 #include "transaction.h"
@@ -11,6 +13,7 @@ void dbx_connection_init(struct DbxConnection *conn, DbxClient *client)
     dbx_options_init(&conn->options);
     conn->database = 0;
     conn->transaction = 0;
+    memset(&conn->server, 0, sizeof conn->server);
     conn->last_error.data = NULL;
     conn->last_error.length = 0;
     conn->last_error.capacity = 0;
@@ -24,6 +27,7 @@ void dbx_connection_close(struct DbxConnection *conn)
     if (conn->database) conn->client->detach_database(status, &conn->database);
     conn->transaction = 0;
     conn->database = 0;
+    memset(&conn->server, 0, sizeof conn->server);
     dbx_options_free(&conn->options);
     dbx_text_free(&conn->last_error);
     dbx_client_release(conn->client);
@@ -33,6 +37,21 @@ void dbx_connection_close(struct DbxConnection *conn)
 static DbxResult not_attached(DbxText *error)
 {
     return dbx_fail(error, DBX_E_STATE, "the connection is not attached", (const char *)NULL);
+}
+
+/* What the server is. A server that gives no answer is taken for one without
+ * a lock time-out: the bound the host then keeps works on every server. */
+static void learn_server(struct DbxConnection *conn)
+{
+    static const char items[] = {isc_info_firebird_version, isc_info_version, isc_info_end};
+    char answer[512];
+    ISC_STATUS_ARRAY status = {0};
+    memset(answer, 0, sizeof answer);
+    memset(&conn->server, 0, sizeof conn->server);
+    conn->server.size = sizeof conn->server;
+    conn->client->database_info(status, &conn->database, (short)sizeof items, items, (short)sizeof answer, answer);
+    if (status[0] == 1 && status[1] != 0) return;
+    dbx_server_from_info(answer, sizeof answer, &conn->server);
 }
 
 static DbxResult none_open(DbxText *error)
@@ -56,7 +75,10 @@ DbxResult dbx_connection_attach(struct DbxConnection *conn, const char *database
         /* Name length 0: it is NUL-terminated. The DPB is at most 2048 bytes. */
         conn->client->attach_database(status, 0, dbx_text_str(&name), &conn->database, (short)dpb.used, dpb.bytes);
         result = dbx_check_status(conn->client, status, error);
-        if (result != DBX_OK) conn->database = 0;
+        if (result != DBX_OK)
+            conn->database = 0;
+        else
+            learn_server(conn);
     }
     /* The password lives nowhere else. */
     dbx_dpb_wipe(&dpb);
@@ -76,6 +98,7 @@ DbxResult dbx_connection_detach(struct DbxConnection *conn, DbxText *error)
         rollback_result = dbx_transaction_rollback(conn->client, &conn->transaction, &rollback_failure);
     conn->client->detach_database(status, &conn->database);
     conn->database = 0; /* given up even when Firebird refuses */
+    memset(&conn->server, 0, sizeof conn->server);
     result = dbx_check_status(conn->client, status, error);
     if (result == DBX_OK && rollback_result != DBX_OK) {
         dbx_text_move(error, &rollback_failure);
@@ -96,14 +119,16 @@ DbxResult dbx_connection_execute(struct DbxConnection *conn, const char *sql, in
     dialect = (unsigned short)conn->options.sql_dialect;
 
     if (!conn->transaction && !conn->options.auto_commit) {
-        result = dbx_transaction_start(client, &conn->database, &conn->options, NULL, &conn->transaction, error);
+        result = dbx_transaction_start(client, &conn->database, &conn->options, NULL, conn->server.lock_timeout,
+                                       &conn->transaction, error);
         if (result != DBX_OK) return result;
     }
     if (conn->transaction)
         return dbx_statement_run(client, &conn->database, &conn->transaction, sql, dialect, rows, error);
 
     /* A transaction of its own, rolled back unless committed. */
-    result = dbx_transaction_start(client, &conn->database, &conn->options, NULL, &own, error);
+    result =
+        dbx_transaction_start(client, &conn->database, &conn->options, NULL, conn->server.lock_timeout, &own, error);
     if (result != DBX_OK) return result;
     result = dbx_statement_run(client, &conn->database, &own, sql, dialect, rows, error);
     if (result == DBX_OK) result = dbx_transaction_commit(client, &own, error);
@@ -118,7 +143,8 @@ DbxResult dbx_connection_start(struct DbxConnection *conn, const DbxTransactionO
 {
     if (!conn->database) return not_attached(error);
     if (conn->transaction) return dbx_fail(error, DBX_E_STATE, "a transaction is already open", (const char *)NULL);
-    return dbx_transaction_start(conn->client, &conn->database, &conn->options, asked, &conn->transaction, error);
+    return dbx_transaction_start(conn->client, &conn->database, &conn->options, asked, conn->server.lock_timeout,
+                                 &conn->transaction, error);
 }
 
 DbxResult dbx_connection_commit(struct DbxConnection *conn, DbxText *error)

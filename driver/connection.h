@@ -17,6 +17,7 @@ struct DbxConnection {
     DbxOptions options;
     isc_db_handle database;       /* 0 when not attached */
     isc_tr_handle transaction;    /* the open one, explicit or implicit; 0 when none */
+    DbxServerInfo server;         /* what the attached server is; zero when not attached */
     DbxText last_error;
 };
 
@@ -25,7 +26,8 @@ void dbx_connection_init(struct DbxConnection *conn, DbxClient *client);
 /* Rolls back what is open and detaches, ignoring Firebird's answers; drops the client. */
 void dbx_connection_close(struct DbxConnection *conn);
 
-/* DBX_E_STATE when already attached. */
+/* DBX_E_STATE when already attached. Once attached, asks the server what it
+ * is (a server that does not say counts as one without a lock time-out). */
 DbxResult dbx_connection_attach(struct DbxConnection *conn, const char *database, const char *user,
                                 const char *password, DbxText *error);
 /* Rolls back what is still open, then detaches. DBX_E_STATE when not attached. */

@@ -68,17 +68,27 @@ void dbx_dpb_wipe(DbxDpb *dpb);
 
 /* The transaction parameter block: read-write; read committed with record
  * versions (also for dirty read, which Firebird lacks) or concurrency for
- * repeatable read; wait or no wait on locks; then what `transaction` asks for
- * (may be null): the lock time-out (only when waiting) and the reserved table.
- * DBX_E_ARGUMENT for a time-out or a table name out of range. */
+ * repeatable read; wait or no wait on locks (no wait also when `transaction`
+ * asks for DBX_LOCK_NO_WAIT); then what `transaction` asks for (may be null):
+ * the lock time-out (only when waiting) and the reserved table.
+ * DBX_E_ARGUMENT for a time-out or a table name out of range, or for a
+ * time-out where the server takes none (`server_lock_timeout` 0): older
+ * servers refuse that item or read it as another. */
 #define DBX_TPB_CAPACITY (16 + DBX_TABLE_NAME_MAX)
 typedef struct DbxTpb {
     char bytes[DBX_TPB_CAPACITY];
     size_t used;
 } DbxTpb;
 
-DbxResult dbx_tpb_build(const DbxOptions *options, const DbxTransactionOptions *transaction, DbxTpb *tpb,
-                        DbxText *error);
+DbxResult dbx_tpb_build(const DbxOptions *options, const DbxTransactionOptions *transaction,
+                        int server_lock_timeout, DbxTpb *tpb, DbxText *error);
+
+/* What the server is, from an isc_database_info answer to isc_info_version
+ * and isc_info_firebird_version: its version text (Firebird's when it gave
+ * one, else the plain one; empty when neither) and whether it takes a lock
+ * time-out (Firebird 2.0 or later). Whatever the answer holds, nothing is
+ * read past `size`; what cannot be read counts as not said. */
+void dbx_server_from_info(const char *info, size_t size, DbxServerInfo *server);
 
 /* Sums the insert, update and delete counts of an isc_info_sql_records answer
  * into *rows. DBX_E_FAILED when the answer is truncated or malformed. */

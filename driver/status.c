@@ -1,5 +1,24 @@
 #include "status.h"
 
+#include <iberror.h>
+
+static int is_lock_code(ISC_STATUS code)
+{
+    return code == isc_lock_conflict || code == isc_deadlock || code == isc_update_conflict ||
+           code == isc_lock_timeout;
+}
+
+/* Walks the vector's clusters: a kind, then one value (two for a counted text). */
+static int stood_in_a_lock(const ISC_STATUS *status)
+{
+    size_t i = 0;
+    while (i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end) {
+        if (status[i] == isc_arg_gds && is_lock_code(status[i + 1])) return 1;
+        i += status[i] == isc_arg_cstring ? 3 : 2;
+    }
+    return 0;
+}
+
 DbxResult dbx_check_status(const DbxClient *client, const ISC_STATUS *status, DbxText *error)
 {
     char line[1024];
@@ -15,5 +34,5 @@ DbxResult dbx_check_status(const DbxClient *client, const ISC_STATUS *status, Db
         dbx_text_append(error, "the Firebird client reported error ");
         dbx_text_append_long(error, (long)status[1]);
     }
-    return DBX_E_FAILED;
+    return stood_in_a_lock(status) ? DBX_E_LOCK : DBX_E_FAILED;
 }

@@ -21,17 +21,21 @@ static DbxResult check_table_name(const char *name, size_t *length, DbxText *err
     return DBX_OK;
 }
 
-DbxResult dbx_tpb_build(const DbxOptions *options, const DbxTransactionOptions *transaction, DbxTpb *tpb,
-                        DbxText *error)
+DbxResult dbx_tpb_build(const DbxOptions *options, const DbxTransactionOptions *transaction,
+                        int server_lock_timeout, DbxTpb *tpb, DbxText *error)
 {
     size_t name_length = 0;
+    int wait = options->wait_on_locks;
     DbxResult result;
     tpb->used = 0;
     if (transaction) {
         if (transaction->size < sizeof *transaction)
             return dbx_fail(error, DBX_E_ARGUMENT, "the transaction options are of an older kind", (const char *)NULL);
-        if (transaction->lock_timeout < 0 || transaction->lock_timeout > DBX_LOCK_TIMEOUT_MAX)
+        if (transaction->lock_timeout < DBX_LOCK_NO_WAIT || transaction->lock_timeout > DBX_LOCK_TIMEOUT_MAX)
             return dbx_fail(error, DBX_E_ARGUMENT, "the lock time-out is out of range", (const char *)NULL);
+        if (transaction->lock_timeout == DBX_LOCK_NO_WAIT) wait = 0;
+        if (wait && transaction->lock_timeout > 0 && !server_lock_timeout)
+            return dbx_fail(error, DBX_E_ARGUMENT, "the server takes no lock time-out", (const char *)NULL);
         if (transaction->reserved_table) {
             result = check_table_name(transaction->reserved_table, &name_length, error);
             if (result != DBX_OK) return result;
@@ -46,11 +50,11 @@ DbxResult dbx_tpb_build(const DbxOptions *options, const DbxTransactionOptions *
         add(tpb, isc_tpb_read_committed);
         add(tpb, isc_tpb_rec_version);
     }
-    add(tpb, options->wait_on_locks ? isc_tpb_wait : isc_tpb_nowait);
+    add(tpb, wait ? isc_tpb_wait : isc_tpb_nowait);
     if (!transaction) return DBX_OK;
 
     /* Firebird refuses a time-out without waiting. */
-    if (options->wait_on_locks && transaction->lock_timeout > 0) {
+    if (wait && transaction->lock_timeout > 0) {
         const uint32_t seconds = (uint32_t)transaction->lock_timeout;
         add(tpb, isc_tpb_lock_timeout);
         add(tpb, 4);

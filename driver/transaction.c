@@ -10,14 +10,15 @@ typedef struct TransactionExistenceBlock {
 } TransactionExistenceBlock;
 
 DbxResult dbx_transaction_start(const DbxClient *client, isc_db_handle *database, const DbxOptions *options,
-                                const DbxTransactionOptions *asked, isc_tr_handle *transaction, DbxText *error)
+                                const DbxTransactionOptions *asked, int server_lock_timeout,
+                                isc_tr_handle *transaction, DbxText *error)
 {
     DbxTpb tpb;
     TransactionExistenceBlock teb;
     ISC_STATUS_ARRAY status = {0};
     DbxResult result;
     *transaction = 0;
-    result = dbx_tpb_build(options, asked, &tpb, error);
+    result = dbx_tpb_build(options, asked, server_lock_timeout, &tpb, error);
     if (result != DBX_OK) return result;
     teb.database = database;
     teb.tpb_length = (long)tpb.used;

@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "driver/include/dbxmark.h"
+
 #ifdef _WIN32
 #define DBX_CALL __stdcall
 #define DBX_EXPORT __declspec(dllexport)
@@ -28,7 +30,9 @@ enum {
     DBX_E_ARGUMENT = 2,    /* a null or out-of-range argument */
     DBX_E_NOCLIENT = 3,    /* the client library cannot be loaded or lacks a routine */
     DBX_E_STATE = 4,       /* not attached, already attached, no transaction, ... */
-    DBX_E_NOMEMORY = 5
+    DBX_E_NOMEMORY = 5,
+    DBX_E_LOCK = 6         /* another transaction holds a lock this one needs: it did not wait,
+                            * or waited as long as it was allowed to; see the error text */
 };
 
 /* Options the host hands over. Text options take a NUL-terminated string;
@@ -69,7 +73,10 @@ typedef struct DbxTransactionOptions {
     uint32_t size; /* sizeof(DbxTransactionOptions) of the host that filled it */
     /* With lock waiting on: the longest wait, in seconds (1 to 32767), for a
      * lock another transaction holds; then the statement, or the start, fails.
-     * 0: as long as the lock is held. Without lock waiting nothing waits. */
+     * Only a server that takes a lock time-out (DbxServerInfo) may be asked
+     * for one. 0: as long as the lock is held. DBX_LOCK_NO_WAIT: this
+     * transaction waits for no lock, whatever the connection's lock waiting.
+     * Without lock waiting nothing waits. */
     int32_t lock_timeout;
     /* Null, or a table reserved for protected write from the start: others may
      * read it, but another transaction that reserves it or changes it waits
@@ -80,6 +87,18 @@ typedef struct DbxTransactionOptions {
 } DbxTransactionOptions;
 
 #define DBX_LOCK_TIMEOUT_MAX 32767
+#define DBX_LOCK_NO_WAIT (-1)
+
+/* What the attached server is, from its version answers. */
+typedef struct DbxServerInfo {
+    uint32_t size;        /* sizeof(DbxServerInfo) of the host that asks */
+    /* 1 when it takes a lock time-out in a transaction (Firebird 2.0 and
+     * later); InterBase and Firebird 1.x read that item otherwise or refuse it. */
+    int32_t lock_timeout;
+    /* Its version as it tells it ("LI-V3.0.11.33637 Firebird 3.0",
+     * "WI-V7.5.1.80"); empty when it told none. */
+    char version[128];
+} DbxServerInfo;
 #define DBX_TABLE_NAME_MAX 252
 
 typedef struct DbxDriver DbxDriver;
@@ -122,6 +141,9 @@ typedef struct DbxDriverApi {
     /* start_transaction with a lock time-out and a table reservation; options
      * may be null (then it is start_transaction). */
     DbxResult (DBX_CALL *start_transaction_with)(DbxConnection *conn, const DbxTransactionOptions *options);
+
+    /* What the attached server is; DBX_E_STATE when not attached. */
+    DbxResult (DBX_CALL *server_info)(DbxConnection *conn, DbxServerInfo *info);
 } DbxDriverApi;
 
 /* The entry point the host looks up by the name GetDriverFunc gives
@@ -131,6 +153,11 @@ typedef DbxResult (DBX_CALL *DbxGetDriverFunc)(const char *vendor_lib,
                                                const char *error_resource_file,
                                                const DbxDriverApi **api, DbxDriver **driver,
                                                char *error, size_t error_size);
+
+/* The same driver linked into a host program: the entry point under a name
+ * of its own, for a host that carries the driver built in. */
+DbxResult DBX_CALL dbxBuiltInDriver(const char *vendor_lib, const char *error_resource_file,
+                                    const DbxDriverApi **api, DbxDriver **driver, char *error, size_t error_size);
 
 #ifdef __cplusplus
 }

@@ -41,6 +41,26 @@ TEST_P(DriverAttach, AttachesWithDefaults) {
     EXPECT_TRUE(Succeeds(conn, conn.detach()));
 }
 
+// This machine's Firebird 3 takes a lock time-out; what it is is known only
+// while attached.
+TEST_P(DriverAttach, TellsWhatTheServerIsWhileAttached) {
+    Connection conn(driver);
+    DbxServerInfo info{};
+    info.size = sizeof info;
+    EXPECT_EQ(conn.api().server_info(conn.get(), &info), DBX_E_STATE);
+    ASSERT_TRUE(Succeeds(conn, conn.attach(db)));
+    ASSERT_TRUE(Succeeds(conn, conn.api().server_info(conn.get(), &info)));
+    EXPECT_EQ(info.lock_timeout, 1);
+    const std::string version = info.version;
+    EXPECT_EQ(version.substr(2, 4), "-V3.") << version;
+    EXPECT_NE(version.find("Firebird 3"), std::string::npos) << version;
+    DbxServerInfo older{};
+    older.size = sizeof older - 1;
+    EXPECT_EQ(conn.api().server_info(conn.get(), &older), DBX_E_ARGUMENT);
+    EXPECT_TRUE(Succeeds(conn, conn.detach()));
+    EXPECT_EQ(conn.api().server_info(conn.get(), &info), DBX_E_STATE);
+}
+
 TEST_P(DriverAttach, MissingDatabaseFileFailsWithFirebirdsText) {
     Connection conn(driver);
     const std::string missing = db.folder() + "/missing.fdb";

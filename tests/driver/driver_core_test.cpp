@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core.h"
 
@@ -181,6 +182,7 @@ struct TpbCase {
     int32_t lockTimeout;
     const char* table;
     std::string expected;
+    bool serverTakesTimeOut = true;
 };
 
 void PrintTo(const TpbCase& c, std::ostream* os) { *os << c.name; }
@@ -195,7 +197,10 @@ TEST_P(Tpb, MapsIsolationLockWaitingTimeOutAndReservation) {
     DbxTransactionOptions asked{sizeof(DbxTransactionOptions), c.lockTimeout, c.table};
     DbxTpb tpb;
     Text error;
-    ASSERT_EQ(dbx_tpb_build(&options.options, c.asked ? &asked : nullptr, &tpb, &error.text), DBX_OK) << error.str();
+    ASSERT_EQ(dbx_tpb_build(&options.options, c.asked ? &asked : nullptr, c.serverTakesTimeOut ? 1 : 0, &tpb,
+                            &error.text),
+              DBX_OK)
+        << error.str();
     ASSERT_LE(tpb.used, sizeof tpb.bytes);
     EXPECT_EQ(std::string(tpb.bytes, tpb.used), c.expected);
 }
@@ -229,7 +234,17 @@ INSTANTIATE_TEST_SUITE_P(
         TpbCase{"NameAsGiven", DBX_ISO_READ_COMMITTED, true, true, 0, "Mo\"de lo'",
                 kHead + kReadCommitted + kWait + reservation("Mo\"de lo'")},
         TpbCase{"LongestName", DBX_ISO_READ_COMMITTED, true, true, 0, kLongestName.c_str(),
-                kHead + kReadCommitted + kWait + reservation(kLongestName)}),
+                kHead + kReadCommitted + kWait + reservation(kLongestName)},
+        // Asked not to wait: whatever the connection's lock waiting.
+        TpbCase{"NoWaitAsked", DBX_ISO_READ_COMMITTED, true, true, DBX_LOCK_NO_WAIT, "MODELO",
+                kHead + kReadCommitted + kNoWait + reservation("MODELO")},
+        // Older servers: the reservation and waiting as ever, never the time-out's item.
+        TpbCase{"ReservationOnAServerWithoutTimeOut", DBX_ISO_READ_COMMITTED, true, true, 0, "MODELO",
+                kHead + kReadCommitted + kWait + reservation("MODELO"), false},
+        TpbCase{"NoWaitOnAServerWithoutTimeOut", DBX_ISO_READ_COMMITTED, true, true, DBX_LOCK_NO_WAIT, "MODELO",
+                kHead + kReadCommitted + kNoWait + reservation("MODELO"), false},
+        TpbCase{"TimeOutWithoutWaitingOnAServerWithoutOne", DBX_ISO_READ_COMMITTED, false, true, 30, nullptr,
+                kHead + kReadCommitted + kNoWait, false}),
     [](const ::testing::TestParamInfo<TpbCase>& p) { return std::string(p.param.name); });
 
 struct TpbRefusal {
@@ -237,6 +252,7 @@ struct TpbRefusal {
     uint32_t size;
     int32_t lockTimeout;
     std::string table;  // "<null>" for none
+    int serverTakesTimeOut = 1;
 };
 
 void PrintTo(const TpbRefusal& c, std::ostream* os) { *os << c.name; }
@@ -249,13 +265,15 @@ TEST_P(TpbRefused, IsAnArgumentError) {
     DbxTransactionOptions asked{c.size, c.lockTimeout, c.table == "<null>" ? nullptr : c.table.c_str()};
     DbxTpb tpb;
     Text error;
-    EXPECT_EQ(dbx_tpb_build(&options.options, &asked, &tpb, &error.text), DBX_E_ARGUMENT);
+    EXPECT_EQ(dbx_tpb_build(&options.options, &asked, c.serverTakesTimeOut, &tpb, &error.text), DBX_E_ARGUMENT);
     EXPECT_FALSE(error.str().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TpbRefused,
-    ::testing::Values(TpbRefusal{"NegativeTimeOut", sizeof(DbxTransactionOptions), -1, "<null>"},
+    ::testing::Values(TpbRefusal{"NegativeTimeOut", sizeof(DbxTransactionOptions), DBX_LOCK_NO_WAIT - 1, "<null>"},
+                      // InterBase reads the item as another, Firebird 1.x refuses it.
+                      TpbRefusal{"TimeOutOnAServerWithoutOne", sizeof(DbxTransactionOptions), 30, "MODELO", 0},
                       TpbRefusal{"TimeOutBeyondFirebirds", sizeof(DbxTransactionOptions), DBX_LOCK_TIMEOUT_MAX + 1,
                                  "<null>"},
                       TpbRefusal{"EmptyName", sizeof(DbxTransactionOptions), 0, ""},
@@ -312,6 +330,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedInfo,
                                            recordsAnswer(counter(isc_info_req_insert_count, 1)).substr(0, 6),
                                            std::string{char(isc_info_sql_records), '\x40', '\0', '\0'},
                                            std::string{}));
+
+// --- what the server is, from its version answers ---
+
+// One version item: the item, its 2-byte length, a count of texts and each
+// text after its length byte.
+std::string versionItem(char item, const std::vector<std::string>& texts) {
+    std::string data(1, static_cast<char>(texts.size()));
+    for (const std::string& t : texts) data += static_cast<char>(t.size()) + t;
+    return std::string{item, static_cast<char>(data.size() & 0xff), static_cast<char>(data.size() >> 8)} + data;
+}
+
+const std::string kFirebird3Line = "LI-V3.0.11.33637 Firebird 3.0";
+
+struct ServerCase {
+    const char* name;
+    std::string answer;
+    bool lockTimeout;
+    std::string version;
+};
+
+void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.name; }
+
+class ServerFromInfo : public ::testing::TestWithParam<ServerCase> {};
+
+TEST_P(ServerFromInfo, TellsTheVersionAndWhetherItTakesALockTimeOut) {
+    const ServerCase& c = GetParam();
+    DbxServerInfo server{};
+    server.lock_timeout = -7;  // must be set either way
+    dbx_server_from_info(c.answer.data(), c.answer.size(), &server);
+    EXPECT_EQ(server.lock_timeout, c.lockTimeout ? 1 : 0);
+    EXPECT_EQ(std::string(server.version), c.version);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ServerFromInfo,
+    ::testing::Values(
+        // As this machine's Firebird 3 answers: the plain item claims 6.3, its own item the truth.
+        ServerCase{"Firebird3",
+                   versionItem(isc_info_firebird_version,
+                               {kFirebird3Line, kFirebird3Line + ",LI-V3.0.11.33637 Firebird 3.0/tcp"}) +
+                       versionItem(isc_info_version, {"LI-V6.3.11.33637 Firebird 3.0"}) + char(isc_info_end),
+                   true, kFirebird3Line},
+        ServerCase{"Firebird25", versionItem(isc_info_firebird_version, {"WI-V2.5.9.27139 Firebird 2.5"}) +
+                                     char(isc_info_end),
+                   true, "WI-V2.5.9.27139 Firebird 2.5"},
+        ServerCase{"Firebird15", versionItem(isc_info_firebird_version, {"WI-V1.5.6.5026 Firebird 1.5"}) +
+                                     versionItem(isc_info_version, {"WI-V1.5.6.5026 Firebird 1.5"}) +
+                                     char(isc_info_end),
+                   false, "WI-V1.5.6.5026 Firebird 1.5"},
+        // InterBase knows only the plain item: it may answer the other with an error item.
+        ServerCase{"InterBase75WithAnErrorItem",
+                   std::string{char(isc_info_error), 0, 0} + versionItem(isc_info_version, {"WI-V7.5.1.80"}) +
+                       char(isc_info_end),
+                   false, "WI-V7.5.1.80"},
+        ServerCase{"InterBase6", versionItem(isc_info_version, {"WI-V6.0.1.6"}) + char(isc_info_end), false,
+                   "WI-V6.0.1.6"},
+        ServerCase{"NothingSaid", std::string(1, char(isc_info_end)), false, ""},
+        ServerCase{"EmptyAnswer", std::string(), false, ""},
+        ServerCase{"TruncatedAtOnce", std::string(1, char(isc_info_truncated)), false, ""},
+        // A length past the answer: nothing of that item is read.
+        ServerCase{"LengthPastTheEnd", std::string{char(isc_info_firebird_version), char(0xff), 0, 1, 5, 'W'}, false,
+                   ""},
+        // A text longer than its item: cut at the item's end.
+        ServerCase{"TextPastItsItem", std::string{char(isc_info_version), 4, 0, 1, 9, 'W', 'I'} + char(isc_info_end),
+                   false, "WI"},
+        ServerCase{"UnreadableNumber", versionItem(isc_info_firebird_version, {"Firebird"}) + char(isc_info_end),
+                   false, "Firebird"},
+        // The version text is bounded by its field.
+        ServerCase{"LongVersion", versionItem(isc_info_firebird_version, {"LI-V4." + std::string(200, '9')}),
+                   true, ("LI-V4." + std::string(200, '9')).substr(0, sizeof(DbxServerInfo{}.version) - 1)}),
+    [](const ::testing::TestParamInfo<ServerCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace orv::dbx

@@ -70,6 +70,7 @@ public:
     DbxResult rollback() { return api_.rollback(conn_); }
     std::string error() const;
     DbxConnection* get() const noexcept { return conn_; }
+    const DbxDriverApi& api() const noexcept { return api_; }
     // Frees the connection now, as a host does without detaching first.
     void free();
 

@@ -83,7 +83,7 @@ TEST_P(DriverLockWait, TimeOutEndsTheWaitForAHeldRow) {
     });
     report("a held row with a 2 s time-out", outcome);
     EXPECT_FALSE(outcome.rescued) << "the wait outlasted its time-out";
-    EXPECT_EQ(outcome.result, DBX_E_FAILED);
+    EXPECT_EQ(outcome.result, DBX_E_LOCK);
     // Firebird tells a row's time-out as the conflict it ran into.
     EXPECT_TRUE(contains(other.error(), "update conflicts with concurrent update")) << other.error();
     // The transaction stays open, to be rolled back; the row is the holder's to keep.
@@ -114,7 +114,7 @@ TEST_P(DriverLockWait, ReservationMakesASecondReservingStartWait) {
     const Outcome refused = whileHeld(holder, [&] { return other.start(1, "T"); });
     report("a second reservation with a 1 s time-out", refused);
     ASSERT_FALSE(refused.rescued) << "the start outlasted its time-out";
-    EXPECT_EQ(refused.result, DBX_E_FAILED);
+    EXPECT_EQ(refused.result, DBX_E_LOCK);
     EXPECT_TRUE(contains(other.error(), "lock time-out")) << other.error();
     EXPECT_EQ(other.rollback(), DBX_E_STATE) << "a start that failed leaves nothing open";
 
@@ -140,7 +140,7 @@ TEST_P(DriverLockWait, ReservationWaitsForATransactionThatChangedTheTable) {
     holdRow();
     const Outcome outcome = whileHeld(holder, [&] { return other.start(1, "T"); });
     EXPECT_FALSE(outcome.rescued) << "the start outlasted its time-out";
-    EXPECT_EQ(outcome.result, DBX_E_FAILED);
+    EXPECT_EQ(outcome.result, DBX_E_LOCK);
     EXPECT_TRUE(contains(other.error(), "lock time-out")) << other.error();
     ASSERT_TRUE(Succeeds(holder, holder.rollback()));
     // Once the holder is gone the reservation is granted.
@@ -155,7 +155,7 @@ TEST_P(DriverLockWait, ReservedTableStaysReadableButNotWritableForOthers) {
     ASSERT_TRUE(Succeeds(other, other.start(1, nullptr)));
     const Outcome writing = whileHeld(holder, [&] { return other.execute("INSERT INTO T VALUES (3, 'other')"); });
     ASSERT_FALSE(writing.rescued) << "the insert outlasted its time-out";
-    EXPECT_EQ(writing.result, DBX_E_FAILED);
+    EXPECT_EQ(writing.result, DBX_E_LOCK);
     EXPECT_TRUE(contains(other.error(), "lock time-out")) << other.error();
     ASSERT_TRUE(Succeeds(other, other.rollback()));
     ASSERT_TRUE(Succeeds(holder, holder.commit()));
@@ -167,7 +167,7 @@ TEST_P(DriverLockWait, WithoutWaitingOnLocksNothingWaitsWhateverTheTimeOut) {
     holdRow();
     const Outcome reserving = whileHeld(holder, [&] { return other.start(30, "T"); });
     ASSERT_FALSE(reserving.rescued);
-    EXPECT_EQ(reserving.result, DBX_E_FAILED);
+    EXPECT_EQ(reserving.result, DBX_E_LOCK);
     EXPECT_TRUE(contains(other.error(), "no wait")) << other.error();
 
     const Outcome updating = whileHeld(holder, [&] {
@@ -177,9 +177,38 @@ TEST_P(DriverLockWait, WithoutWaitingOnLocksNothingWaitsWhateverTheTimeOut) {
     });
     report("an update without waiting", updating);
     EXPECT_FALSE(updating.rescued);
-    EXPECT_EQ(updating.result, DBX_E_FAILED);
+    EXPECT_EQ(updating.result, DBX_E_LOCK);
     EXPECT_TRUE(contains(other.error(), "update conflicts with concurrent update")) << other.error();
     ASSERT_TRUE(Succeeds(other, other.rollback()));
+    ASSERT_TRUE(Succeeds(holder, holder.rollback()));
+}
+
+// Asked per transaction, as the program asks servers without a lock time-out:
+// the connection still waits on locks, this transaction does not.
+TEST_P(DriverLockWait, NoWaitAskedFailsAtOnceOnALockWhileTheConnectionWaits) {
+    ASSERT_TRUE(Succeeds(holder, holder.start(0, "T")));
+    const Outcome reserving = whileHeld(holder, [&] { return other.start(DBX_LOCK_NO_WAIT, "T"); });
+    ASSERT_FALSE(reserving.rescued);
+    EXPECT_EQ(reserving.result, DBX_E_LOCK);
+    EXPECT_TRUE(contains(other.error(), "lock conflict on no wait transaction")) << other.error();
+    ASSERT_TRUE(Succeeds(holder, holder.rollback()));
+
+    holdRow();
+    const Outcome updating = whileHeld(holder, [&] {
+        const DbxResult started = other.start(DBX_LOCK_NO_WAIT, nullptr);
+        if (started != DBX_OK) return started;
+        return other.execute("UPDATE T SET S = 'other' WHERE ID = 1");
+    });
+    EXPECT_FALSE(updating.rescued);
+    EXPECT_EQ(updating.result, DBX_E_LOCK);
+    ASSERT_TRUE(Succeeds(other, other.rollback()));
+    ASSERT_TRUE(Succeeds(holder, holder.rollback()));
+    // The connection's own transactions wait as before.
+    holdRow();
+    const Outcome waiting = whileHeld(holder, [&] { return other.start(1, "T"); });
+    EXPECT_FALSE(waiting.rescued);
+    EXPECT_EQ(waiting.result, DBX_E_LOCK);
+    EXPECT_TRUE(contains(other.error(), "lock time-out")) << other.error();
     ASSERT_TRUE(Succeeds(holder, holder.rollback()));
 }
 

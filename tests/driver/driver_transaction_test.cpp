@@ -163,7 +163,7 @@ TEST_P(DriverStatements, NoWaitGivesAnUpdateConflict) {
     ASSERT_TRUE(Succeeds(holder, holder.attach(db)));
     ASSERT_TRUE(Succeeds(other, other.attach(db)));
     // Fails at once instead of waiting for the holder.
-    EXPECT_EQ(runAgainstLock(db, holder, other, "UPDATE T SET S = 'other' WHERE ID = 1"), DBX_E_FAILED);
+    EXPECT_EQ(runAgainstLock(db, holder, other, "UPDATE T SET S = 'other' WHERE ID = 1"), DBX_E_LOCK);
     EXPECT_NE(other.error().find("update conflicts with concurrent update"), std::string::npos) << other.error();
     EXPECT_EQ(db.value("SELECT S FROM T"), "one");
 }
