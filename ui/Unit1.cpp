@@ -73,16 +73,19 @@ void TForm1::RunStatement(const char* sql) {
 }
 
 // Every model's two statements in one transaction: a model is never left
-// deleted without its new row, nor doubled.
+// deleted without its new row, nor doubled. Where the server cannot bound a
+// lock wait itself the transaction is tried again, which is safe since a try
+// replaces the rows whole; the bar counts each try afresh.
 bool TForm1::RegisterModels() {
     try {
-        TSQLTransaction transaction(*DM->SQLConnection1, kRegistration);
-        for (const package::ModelStatements& model : kModels) {
-            RunStatement(model.deleteStatement);
-            RunStatement(model.insertStatement);
-            ProgressBar1->SetPosition(ProgressBar1->Position() + 1);
-        }
-        transaction.Commit();
+        RunInTransaction(*DM->SQLConnection1, kRegistration, [this] {
+            ProgressBar1->SetPosition(0);
+            for (const package::ModelStatements& model : kModels) {
+                RunStatement(model.deleteStatement);
+                RunStatement(model.insertStatement);
+                ProgressBar1->SetPosition(ProgressBar1->Position() + 1);
+            }
+        });
         return true;
     } catch (const std::exception&) {
         return false;

@@ -6,8 +6,13 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "handle.h"
 #else
 #include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstring>
 #endif
 
 namespace orv {
@@ -20,6 +25,22 @@ void* loadLibraryQuietly(const char* name) noexcept {
     SetErrorMode(previous);
     SetLastError(error);
     return reinterpret_cast<void*>(module);
+}
+
+LibraryMark readLibraryMark(const std::string& path, const char* name) {
+    LibraryMark mark;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return mark;
+    mark.fileFound = true;
+    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const UniqueModule data(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    SetErrorMode(previous);
+    if (!data) return mark;
+    HRSRC found = FindResourceA(data.get(), name, MAKEINTRESOURCEA(10));  // RT_RCDATA
+    HGLOBAL loaded = found ? LoadResource(data.get(), found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (bytes) mark.text.assign(static_cast<const char*>(bytes), SizeofResource(data.get(), found));
+    return mark;
 }
 
 DynamicLibrary::DynamicLibrary(const std::string& name) : handle_(loadLibraryQuietly(name.c_str())) {
@@ -35,6 +56,18 @@ void* DynamicLibrary::symbol(const char* name) const noexcept {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 #else
+LibraryMark readLibraryMark(const std::string& path, const char* name) {
+    LibraryMark mark;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return mark;
+    mark.fileFound = true;
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) return mark;
+    if (const auto* text = static_cast<const char*>(dlsym(handle, name))) mark.text.assign(text, strnlen(text, 256));
+    dlclose(handle);
+    return mark;
+}
+
 DynamicLibrary::DynamicLibrary(const std::string& name) : handle_(dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
     if (!handle_) throw Error(std::string("dlopen failed: ") + dlerror());
 }

@@ -11,6 +11,17 @@ namespace orv {
 void* loadLibraryQuietly(const char* name) noexcept;
 #endif
 
+// What a library file carries under `name`, read without running any of its
+// code where the system allows it: on Windows the RCDATA resource of that
+// name, the file mapped as data only; natively the exported text of that
+// name (loading runs the library's initialisers). `text` is empty when the
+// file has no such mark or cannot be read as a library.
+struct LibraryMark {
+    bool fileFound = false;
+    std::string text;
+};
+LibraryMark readLibraryMark(const std::string& path, const char* name);
+
 class DynamicLibrary {
 public:
     DynamicLibrary() noexcept = default;

@@ -100,6 +100,11 @@ int32_t BlobSizeOption(const TStringList& params) {
     return value.empty() ? -1 : requiredWholeNumber("BlobSize", value);
 }
 
+bool WaitsOnLocks(const TStringList& params) {
+    const std::string value = ParamValue(params, "WaitOnLocks");
+    return value.empty() || sameText(value, "TRUE");
+}
+
 int32_t RowsetSizeOption(const TStringList& params) {
     return ParseWholeNumber(ParamValue(params, "RowsetSize")).value_or(20);
 }

@@ -33,6 +33,10 @@ std::vector<DriverOption> OptionsBeforeAttach(const TStringList& params, const s
 // when it is not a whole number.
 int32_t BlobSizeOption(const TStringList& params);
 
+// WaitOnLocks as the driver takes it: on when absent (the driver's default)
+// or "TRUE" in any letter case.
+bool WaitsOnLocks(const TStringList& params);
+
 // RowsetSize, read at each prepare: 20 when absent or not a whole number.
 int32_t RowsetSizeOption(const TStringList& params);
 

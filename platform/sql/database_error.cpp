@@ -2,7 +2,9 @@
 
 namespace orv {
 
-DatabaseError::DatabaseError(const std::string& context, std::string driverText)
-    : Error(driverText.empty() ? context : context + ": " + driverText), driverText_(std::move(driverText)) {}
+DatabaseError::DatabaseError(const std::string& context, std::string driverText, bool lockConflict)
+    : Error(driverText.empty() ? context : context + ": " + driverText),
+      driverText_(std::move(driverText)),
+      lockConflict_(lockConflict) {}
 
 }  // namespace orv

@@ -10,11 +10,15 @@ namespace orv {
 // the driver's text never holds the password.
 class DatabaseError : public Error {
 public:
-    DatabaseError(const std::string& context, std::string driverText);
+    DatabaseError(const std::string& context, std::string driverText, bool lockConflict = false);
     const std::string& driverText() const noexcept { return driverText_; }
+    // Another transaction's lock stood in the way (it was not waited for, or
+    // waited for as long as allowed): trying again later may succeed.
+    bool lockConflict() const noexcept { return lockConflict_; }
 
 private:
     std::string driverText_;
+    bool lockConflict_;
 };
 
 }  // namespace orv

@@ -23,7 +23,7 @@ void DriverConnection::check(DbxResult result, const char* operation) const {
     }
     text.resize(text.find('\0'));
     throw DatabaseError(std::string(operation) + " failed (result " + std::to_string(result) + ")",
-                        std::move(text));
+                        std::move(text), result == DBX_E_LOCK);
 }
 
 void DriverConnection::setText(DbxOption option, const std::string& value) noexcept {
@@ -55,5 +55,13 @@ void DriverConnection::startTransaction(const TransactionOptions& options) {
 }
 void DriverConnection::commit() { check(api_.commit(connection_), "committing"); }
 void DriverConnection::rollback() { check(api_.rollback(connection_), "rolling back"); }
+
+ServerInfo DriverConnection::server() const {
+    DbxServerInfo info{};
+    info.size = sizeof info;
+    check(api_.server_info(connection_, &info), "asking what the server is");
+    info.version[sizeof info.version - 1] = '\0';
+    return {info.version, info.lock_timeout != 0};
+}
 
 }  // namespace orv

@@ -10,6 +10,12 @@ namespace orv {
 
 class DriverLibrary;
 
+// What the attached server is.
+struct ServerInfo {
+    std::string version;            // as it tells it; empty when it told none
+    bool takesLockTimeout = false;  // Firebird 2.0 and later
+};
+
 // Each operation but the options throws DatabaseError, with the driver's text,
 // when the driver refuses.
 class DriverConnection {
@@ -29,6 +35,7 @@ public:
     void startTransaction(const TransactionOptions& options);
     void commit();
     void rollback();
+    ServerInfo server() const;
 
 private:
     void check(DbxResult result, const char* operation) const;

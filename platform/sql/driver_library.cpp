@@ -1,15 +1,42 @@
 #include "driver_library.h"
 
+#include "platform/os/executable.h"
 #include "platform/sql/database_error.h"
 
 namespace orv {
 
-DriverLibrary::DriverLibrary(const std::string& libraryName, const std::string& entryPoint,
-                             const std::string& vendorLib, const std::string& errorResourceFile)
-    : library_(libraryName) {
-    void* symbol = entryPoint.empty() ? nullptr : library_.symbol(entryPoint.c_str());
-    if (!symbol) throw Error("driver library " + libraryName + " has no entry point '" + entryPoint + "'");
-    const auto getDriver = reinterpret_cast<DbxGetDriverFunc>(symbol);
+namespace {
+
+const char kBuiltInEntryPoint[] = "getSQLDriverINTERBASE";
+
+bool hasFolder(const std::string& name) { return name.find_first_of("\\/:") != std::string::npos; }
+
+}  // namespace
+
+DriverChoice ChooseDriver(const std::string& libraryName) {
+    DriverChoice choice;
+    choice.path = hasFolder(libraryName) ? libraryName : folderOf(executablePath()) + libraryName;
+    const LibraryMark mark = readLibraryMark(choice.path, DBX_DRIVER_MARK_NAME);
+    choice.ownLibrary = mark.text == DBX_DRIVER_MARK;
+    if (choice.ownLibrary)
+        choice.origin = choice.path;
+    else
+        choice.origin = "embutido no programa; " + choice.path +
+                        (mark.fileFound ? " não é o driver deste programa" : " não existe");
+    return choice;
+}
+
+DriverLibrary::DriverLibrary(const DriverChoice& choice, const std::string& entryPoint,
+                             const std::string& vendorLib, const std::string& errorResourceFile) {
+    DbxGetDriverFunc getDriver = dbxBuiltInDriver;
+    if (choice.ownLibrary) {
+        library_ = DynamicLibrary(choice.path);
+        void* symbol = entryPoint.empty() ? nullptr : library_.symbol(entryPoint.c_str());
+        if (!symbol) throw Error("driver library " + choice.path + " has no entry point '" + entryPoint + "'");
+        getDriver = reinterpret_cast<DbxGetDriverFunc>(symbol);
+    } else if (entryPoint != kBuiltInEntryPoint) {
+        throw Error("the built-in driver has no entry point '" + entryPoint + "'");
+    }
     char text[512] = {};
     const DbxResult result = getDriver(vendorLib.c_str(), errorResourceFile.c_str(), &api_, &driver_, text,
                                        sizeof text);
@@ -18,7 +45,7 @@ DriverLibrary::DriverLibrary(const std::string& libraryName, const std::string& 
         throw DatabaseError("driver entry point " + entryPoint + " failed", text);
     if (api_->size < sizeof(DbxDriverApi)) {
         api_->release_driver(driver_);
-        throw Error("driver library " + libraryName + " is older than its interface");
+        throw Error("driver library " + choice.path + " is older than its interface");
     }
 }
 

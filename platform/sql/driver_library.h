@@ -1,4 +1,5 @@
-// The driver library, loaded and started through its entry point.
+// The driver a connection runs on: the driver library the registry names when
+// it is this program's own, otherwise the driver the program carries built in.
 #pragma once
 #include <string>
 
@@ -7,12 +8,29 @@
 
 namespace orv {
 
+struct DriverChoice {
+    bool ownLibrary = false;  // else the built-in driver
+    std::string path;         // the library looked at
+    std::string origin;       // for the run log: the library's path, or the built-in driver and why
+};
+
+// Looks at the library `libraryName` names: a name without a folder is the
+// file of that name in the program's folder, never one the system would
+// search for (the current folder, PATH); a path is taken as it is. The
+// library is this program's own when it carries the driver mark, read
+// without running any of it. A library of another interface under the same
+// name is never called: the built-in driver takes its place, as it does when
+// there is no such file.
+DriverChoice ChooseDriver(const std::string& libraryName);
+
 class DriverLibrary {
 public:
-    // Loads `libraryName`, looks up `entryPoint` and calls it with the client
-    // library name and the error resource file. Throws orv::Error (a
-    // DatabaseError with the driver's text when the entry point refuses).
-    DriverLibrary(const std::string& libraryName, const std::string& entryPoint, const std::string& vendorLib,
+    // Loads the chosen library and looks up `entryPoint`, or takes the
+    // built-in driver, which answers to getSQLDriverINTERBASE only; then
+    // starts it with the client library name and the error resource file.
+    // Throws orv::Error (a DatabaseError with the driver's text when the entry
+    // point refuses).
+    DriverLibrary(const DriverChoice& choice, const std::string& entryPoint, const std::string& vendorLib,
                   const std::string& errorResourceFile);
     // Releases the driver, then unloads the library.
     ~DriverLibrary();
@@ -23,7 +41,7 @@ public:
     DbxDriver* driver() const noexcept { return driver_; }
 
 private:
-    DynamicLibrary library_;  // declared first: unloaded last
+    DynamicLibrary library_;  // declared first: unloaded last; none for the built-in driver
     const DbxDriverApi* api_ = nullptr;
     DbxDriver* driver_ = nullptr;
 };

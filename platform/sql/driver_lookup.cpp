@@ -25,6 +25,7 @@ DriverSettings LookUpDriver(const std::string& connectionRegistryFile, const std
     s.getDriverFunc = driver.Value("GetDriverFunc");
     if (s.libraryName.empty()) throw Error("no library name for driver " + s.driverName);
     if (s.vendorLib.empty()) throw Error("no client library name for driver " + s.driverName);
+    if (s.getDriverFunc.empty()) throw Error("no entry point name for driver " + s.driverName);
     return s;
 }
 

@@ -14,8 +14,8 @@ struct DriverSettings {
 // The DriverName line of the connection's section in the connection registry
 // file, then LibraryName, VendorLib and GetDriverFunc from that driver's section
 // in the driver registry file; both files read afresh. Throws orv::Error when a
-// file cannot be read or the driver, library or client library name is empty.
-// An empty entry point is left for the library to refuse.
+// file cannot be read or the driver, library, client library or entry point
+// name is empty.
 DriverSettings LookUpDriver(const std::string& connectionRegistryFile, const std::string& connectionName,
                             const std::string& driverRegistryFile);
 

@@ -41,9 +41,9 @@ void transactionStep(const Step& step, const char* done, const char* failed) {
 
 // The loaded driver and its attached connection; the connection goes first.
 struct TSQLConnection::Session {
-    Session(const std::string& libraryName, const std::string& entryPoint, const std::string& vendorLib,
+    Session(const DriverChoice& choice, const std::string& entryPoint, const std::string& vendorLib,
             const std::string& errorResourceFile)
-        : library(libraryName, entryPoint, vendorLib, errorResourceFile), connection(library) {}
+        : library(choice, entryPoint, vendorLib, errorResourceFile), connection(library) {}
 
     DriverLibrary library;
     DriverConnection connection;
@@ -105,14 +105,15 @@ void TSQLConnection::Open() {
         getDriverFunc_ = found.getDriverFunc;
     }
     runlog::Note("Driver", driverName_);
-    runlog::Note("Biblioteca do driver", {libraryName_, " (", getDriverFunc_, ")"});
+    const DriverChoice driver = ChooseDriver(libraryName_);
+    runlog::Note("Biblioteca do driver", {driver.origin, " (", getDriverFunc_, ")"});
     runlog::Note("Biblioteca cliente", vendorLib_);
     const std::string database = ParamValue(params_, "Database");
     runlog::Note("Banco de dados", database);
     concealSecrets(params_);
     if (database.empty()) throw Error("connection " + connectionName_ + " names no database");
 
-    auto session = std::make_unique<Session>(libraryName_, getDriverFunc_, vendorLib_,
+    auto session = std::make_unique<Session>(driver, getDriverFunc_, vendorLib_,
                                              ParamValue(params_, "ErrorResourceFile"));
     DriverConnection& connection = session->connection;
     for (const DriverOption& o : OptionsBeforeAttach(params_, driverName_)) {
@@ -134,14 +135,19 @@ void TSQLConnection::Open() {
     }
     const std::string schema = ParamValue(params_, "User_Name");
     if (!schema.empty()) connection.setText(DBX_OPT_DEFAULT_SCHEMA, schema);
+    server_ = connection.server();
+    runlog::Note("Servidor", server_.version.empty() ? std::string_view("versão não informada") : server_.version);
     session_ = std::move(session);
 }
 
 void TSQLConnection::Close() {
     if (!session_) return;
     const std::unique_ptr<Session> session = std::move(session_);
+    server_ = {};
     session->connection.detach();
 }
+
+bool TSQLConnection::WaitsOnLocks() const { return orv::WaitsOnLocks(params_); }
 
 TSQLConnection::Session& TSQLConnection::session() {
     if (!session_) throw Error("connection " + connectionName_ + " is not open");

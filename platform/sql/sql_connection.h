@@ -6,12 +6,14 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/string_list.h"
+#include "platform/sql/driver_connection.h"
 #include "platform/sql/transaction_options.h"
 
 namespace orv {
 
-// Connects through the driver library named by the access layer's registry
-// files. Every failing operation throws orv::Error (a DatabaseError when the
+// Connects through the driver named by the access layer's registry files
+// (DriverLibrary: the library when it is this program's own, otherwise the
+// driver built in). Every failing operation throws orv::Error (a DatabaseError when the
 // driver refused). Never asks for a log-in, whatever LoginPrompt holds.
 class TSQLConnection : public TComponent {
 public:
@@ -70,6 +72,11 @@ public:
     // Prepares and executes one statement; returns the rows affected.
     int64_t Execute(const std::string& sql);
 
+    // What the attached server is; empty while closed.
+    const ServerInfo& Server() const noexcept { return server_; }
+    // Whether the definition lets transactions wait for locks (WaitOnLocks).
+    bool WaitsOnLocks() const;
+
 private:
     struct Session;
     Session& session();
@@ -86,6 +93,7 @@ private:
     std::string connectionRegistryFile_;
     bool connectionRegistryFromSetting_ = false;
     std::unique_ptr<Session> session_;
+    ServerInfo server_;
 };
 
 }  // namespace orv

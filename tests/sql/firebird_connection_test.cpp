@@ -1,6 +1,8 @@
 // The connection over the real driver library against the test server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/sql/database_error.h"
 #include "platform/sql/sql_connection.h"
 #include "platform/sql/sql_query.h"
@@ -198,6 +200,30 @@ TEST_F(FirebirdConnection, WithoutWaitingOnLocksALockedRowFailsAtOnce) {
     holder.Rollback();
     EXPECT_EQ(run(query, "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'"), 1);
     EXPECT_EQ(models(), Rows{});
+}
+
+// A site's folder may hold a driver library of another interface under the
+// same name, or none: the built-in driver serves, against the real server,
+// and the server is known for what it is.
+TEST_F(FirebirdConnection, BuiltInDriverServesWhereTheLibraryIsForeignOrMissing) {
+    const std::string foreign = dir.file("dbexpint.so");
+    std::filesystem::copy_file(ORV_FOREIGN_DRIVER, foreign);
+    for (const std::string& library : {foreign, dir.file("missing.so")}) {
+        SCOPED_TRACE(library);
+        test::writeFile(drivers, "[Interbase]\nLibraryName=" + library +
+                                     "\nVendorLib=libfbclient.so.2\nGetDriverFunc=getSQLDriverINTERBASE\n");
+        TSQLConnection connection(nullptr);
+        open(connection, definition());
+        ASSERT_TRUE(connection.Connected());
+        EXPECT_TRUE(connection.Server().takesLockTimeout);
+        EXPECT_NE(connection.Server().version.find("Firebird 3"), std::string::npos) << connection.Server().version;
+        TSQLQuery query(nullptr);
+        query.SetSQLConnection(&connection);
+        EXPECT_EQ(run(query, "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)"), 1);
+        connection.Close();
+    }
+    EXPECT_EQ(models(), (Rows{{"REP MORZA", "2"}, {"REP MORZA", "2"}}));
+    for (const std::string& call : test::readLines(foreign + ".calls")) EXPECT_EQ(call, "load");
 }
 
 }  // namespace

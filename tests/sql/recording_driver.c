@@ -3,9 +3,14 @@
  * client library name. The test then compares the log with what the
  * connection must have handed over, in order.
  *
+ * It carries this program's driver mark, so the connection takes it for its
+ * own driver library.
+ *
  * Behaviour chosen by the arguments:
  *   database "refuse"        attach fails with a text naming the user
+ *   database "old:..."       the server is one without a lock time-out
  *   statement "FAIL ..."     execute fails
+ *   statement "LOCKED n ..." execute fails on a lock the first n times
  *   statement "ROWS n ..."   execute reports n rows affected */
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,8 +25,13 @@ struct DbxDriver {
 struct DbxConnection {
     DbxDriver *driver;
     int attached;
+    int old_server;
+    int lock_failures;
     char error[256];
 };
+
+DBX_EXPORT const char DBXORVANDELDRIVER[];
+DBX_EXPORT const char DBXORVANDELDRIVER[] = DBX_DRIVER_MARK;
 
 static void logLine(const DbxDriver *driver, const char *format, const char *a, const char *b, const char *c) {
     FILE *f = fopen(driver->log, "ab");
@@ -77,6 +87,7 @@ static DbxResult DBX_CALL attach(DbxConnection *conn, const char *database, cons
         return DBX_E_FAILED;
     }
     conn->attached = 1;
+    conn->old_server = strncmp(database, "old:", 4) == 0;
     return DBX_OK;
 }
 
@@ -113,6 +124,11 @@ static DbxResult DBX_CALL execute(DbxConnection *conn, const char *sql, int32_t 
     if (strncmp(sql, "FAIL", 4) == 0) {
         snprintf(conn->error, sizeof conn->error, "statement failed: %s", sql);
         return DBX_E_FAILED;
+    }
+    if (strncmp(sql, "LOCKED ", 7) == 0 && conn->lock_failures < atoi(sql + 7)) {
+        ++conn->lock_failures;
+        snprintf(conn->error, sizeof conn->error, "lock conflict on no wait transaction");
+        return DBX_E_LOCK;
     }
     if (rows_affected) *rows_affected = strncmp(sql, "ROWS ", 5) == 0 ? atoll(sql + 5) : 0;
     return DBX_OK;
@@ -152,10 +168,18 @@ static size_t DBX_CALL errorText(DbxConnection *conn, char *buffer, size_t size)
     return length;
 }
 
+static DbxResult DBX_CALL serverInfo(DbxConnection *conn, DbxServerInfo *info) {
+    if (!conn->attached) return DBX_E_STATE;
+    info->lock_timeout = !conn->old_server;
+    snprintf(info->version, sizeof info->version, "%s",
+             conn->old_server ? "WI-V7.5.1.80" : "LI-V3.0.11.33637 Firebird 3.0");
+    return DBX_OK;
+}
+
 static const DbxDriverApi api = {
     sizeof(DbxDriverApi), releaseDriver, createConnection, freeConnection, setTextOption, setIntOption,
     attach,               detach,        execute,          startTransaction, commit,        rollback,
-    errorText,            startTransactionWith,
+    errorText,            startTransactionWith, serverInfo,
 };
 
 DBX_EXPORT DbxResult DBX_CALL getSQLDriverRECORDING(const char *vendor_lib, const char *error_resource_file,
