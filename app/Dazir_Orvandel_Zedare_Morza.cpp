@@ -10,6 +10,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/std_controls.h"
 #include "platform/log/run_log.h"
+#include "platform/os/executable.h"
 #include "platform/sql/sql_components.h"
 #include "ui/Unit1.h"
 
@@ -33,6 +34,7 @@ const char* guardOutcome(HANDLE guard, DWORD wait) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    leaveTheStartFolder();
     runlog::Start(kLogName, ORV_VERSION_STRING);
     TApplication application;
 

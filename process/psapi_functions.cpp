@@ -23,7 +23,7 @@ const Functions& functions() noexcept {
     static Functions found{};
     if (!found.library) {
         // Quietly: a broken PSAPI must not stop an unattended run with a system dialog.
-        found.library = static_cast<HMODULE>(loadLibraryQuietly("PSAPI.dll"));
+        found.library = static_cast<HMODULE>(loadSystemLibraryQuietly("PSAPI.DLL"));
         if (found.library) {
             found.enumProcesses = procAddress<EnumProcessesFn>(found.library, "EnumProcesses");
             found.moduleFileName = procAddress<ModuleFileNameFn>(found.library, "GetModuleFileNameExA");

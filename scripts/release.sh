@@ -73,19 +73,11 @@ mkdir -p "$stage"
 cp -R "$ship/." "$stage/"
 
 echo "== signing"
-scripts/sign.sh "$stage/$program.exe" "$stage/dbexpint.dll"
+scripts/sign.sh "$stage/$program.exe"
 
 echo "== archiving"
 archive=$out/$name.zip
-(
-  cd "$stage"
-  mapfile -t files < <(find . -type f -printf '%P\n' | LC_ALL=C sort)
-  chmod 0644 "${files[@]}"
-  touch -h -d "@$SOURCE_DATE_EPOCH" "${files[@]}"
-  # -X: no owner or extended time fields; -D: no folder entries. Zip keeps
-  # local time: UTC, so the time zone of the machine does not matter.
-  TZ=UTC zip -X -D -q -9 "../$name.zip" "${files[@]}"
-)
+scripts/archive.sh "$stage" "$archive"
 rm -rf "$stage"
 (cd "$out" && sha256sum "$name.zip" >SHA256SUMS)
 

@@ -7,6 +7,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <cstring>
+
 #include "handle.h"
 #else
 #include <dlfcn.h>
@@ -41,6 +43,16 @@ LibraryMark readLibraryMark(const std::string& path, const char* name) {
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (bytes) mark.text.assign(static_cast<const char*>(bytes), SizeofResource(data.get(), found));
     return mark;
+}
+
+void* loadSystemLibraryQuietly(const char* name) noexcept {
+    char path[MAX_PATH + 1];
+    const UINT folder = GetSystemDirectoryA(path, sizeof path);
+    const size_t length = std::strlen(name);
+    if (folder == 0 || folder + 1 + length >= sizeof path) return nullptr;
+    path[folder] = '\\';
+    std::memcpy(path + folder + 1, name, length + 1);
+    return loadLibraryQuietly(path);
 }
 
 DynamicLibrary::DynamicLibrary(const std::string& name) : handle_(loadLibraryQuietly(name.c_str())) {

@@ -9,6 +9,10 @@ namespace orv {
 // lacks a library of its own, fails the load (null, the reason in
 // GetLastError) instead of stopping an unattended run. The handle is a HMODULE.
 void* loadLibraryQuietly(const char* name) noexcept;
+
+// The library of that file name in the system folder, by its whole path, so
+// that no copy elsewhere on the search path can stand in for it; quietly.
+void* loadSystemLibraryQuietly(const char* name) noexcept;
 #endif
 
 // What a library file carries under `name`, read without running any of its

@@ -25,6 +25,19 @@ std::string executablePath() {
 #endif
 }
 
+#ifdef _WIN32
+void leaveTheStartFolder() noexcept {
+    try {
+        if (SetCurrentDirectoryA(folderOf(executablePath()).c_str())) return;
+    } catch (...) {
+        // no path for the program: the system folder below
+    }
+    char system[MAX_PATH + 1];
+    const UINT n = GetSystemDirectoryA(system, sizeof system);
+    if (n > 0 && n < sizeof system) SetCurrentDirectoryA(system);
+}
+#endif
+
 std::string folderOf(const std::string& path) {
 #ifdef _WIN32
     const size_t slash = path.rfind('\\');

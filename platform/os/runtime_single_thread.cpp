@@ -38,3 +38,26 @@ void __gthr_win32_mutex_destroy(void*) {}
 int __gthr_win32_mutex_lock(void*) { return 0; }
 int __gthr_win32_mutex_unlock(void*) { return 0; }
 }
+
+// The unwinder's own lock, built into the runtime, makes its semaphore with
+// the Unicode CreateSemaphoreW, which the 95 family only stubs. The lock is
+// never contended in one thread; the import slot it calls through is filled
+// here instead of from kernel32, with the ANSI routine (it never names one).
+#include <windows.h>
+
+namespace {
+
+HANDLE WINAPI createUnnamedSemaphore(LPSECURITY_ATTRIBUTES security, LONG initial, LONG maximum, LPCWSTR name) {
+    if (name) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return nullptr;
+    }
+    return CreateSemaphoreA(security, initial, maximum, nullptr);
+}
+
+}  // namespace
+
+extern "C" {
+extern decltype(&createUnnamedSemaphore) const orvCreateSemaphoreWSlot __asm__("__imp__CreateSemaphoreW@16");
+decltype(&createUnnamedSemaphore) const orvCreateSemaphoreWSlot = createUnnamedSemaphore;
+}

@@ -9,6 +9,7 @@
 #include "call_trace.h"
 #include "db_name.h"
 #include "linux_client.h"
+#include "played_server.h"
 
 #define FB_WRAPPER(ret, name, params, args) \
   ret WINAPI ad_##name params; \
@@ -74,6 +75,40 @@ struct teb
   const ISC_SCHAR *tpb;
 };
 
+ISC_STATUS WINAPI ad_isc_database_info(ISC_STATUS *st, isc_db_handle *db, short items_len, const ISC_SCHAR *items,
+                                       short buf_len, ISC_SCHAR *buf);
+ISC_STATUS WINAPI ad_isc_database_info(ISC_STATUS *st, isc_db_handle *db, short items_len, const ISC_SCHAR *items,
+                                       short buf_len, ISC_SCHAR *buf)
+{
+  const long long started = call_trace_now();
+  ISC_STATUS result;
+  if (played_database_info(st, items_len, items, buf_len, buf))
+    result = st[1];
+  else
+    result = fb.isc_database_info(st, db, items_len, items, buf_len, buf);
+  call_trace_record("isc_database_info", started);
+  return result;
+}
+
+/* Starts through the Linux client unless a played server refuses a block. */
+static ISC_STATUS start_multiple(ISC_STATUS *st, isc_tr_handle *tr, short count, struct teb *tebs)
+{
+  short i;
+  for (i = 0; i < count; ++i)
+    if (played_refuses_tpb(st, tebs[i].tpb_len, tebs[i].tpb))
+      return st[1];
+  return fb.isc_start_multiple(st, tr, count, tebs);
+}
+
+ISC_STATUS WINAPI ad_isc_start_multiple(ISC_STATUS *st, isc_tr_handle *tr, short count, void *teb);
+ISC_STATUS WINAPI ad_isc_start_multiple(ISC_STATUS *st, isc_tr_handle *tr, short count, void *teb)
+{
+  const long long started = call_trace_now();
+  const ISC_STATUS result = start_multiple(st, tr, count, teb);
+  call_trace_record("isc_start_multiple", started);
+  return result;
+}
+
 enum { TEB_ON_STACK = 8 };
 
 ISC_STATUS WINAPIV ad_isc_start_transaction(ISC_STATUS *st, isc_tr_handle *tr, int count, ...);
@@ -106,7 +141,7 @@ ISC_STATUS WINAPIV ad_isc_start_transaction(ISC_STATUS *st, isc_tr_handle *tr, i
     tebs[i].tpb = va_arg(ap, const ISC_SCHAR *);
   }
   va_end(ap);
-  result = fb.isc_start_multiple(st, tr, n, n > 0 ? tebs : NULL);
+  result = start_multiple(st, tr, n, n > 0 ? tebs : NULL);
   if (tebs != local)
     HeapFree(GetProcessHeap(), 0, tebs);
   call_trace_record("isc_start_transaction", started);

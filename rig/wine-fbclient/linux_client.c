@@ -36,6 +36,7 @@ int linux_client_open(void)
   FB_FORWARDED(FB_RESOLVE)
   FB_FORWARDED_VOID(FB_RESOLVE)
   FB_NAMED(FB_RESOLVE)
+  FB_PLAYED(FB_RESOLVE)
   FB_INTERNAL(FB_RESOLVE)
   /* Never closed: the client keeps threads and exit handlers of its own. */
   return ok;

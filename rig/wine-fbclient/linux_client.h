@@ -15,10 +15,6 @@ typedef char fb_long_is_32_bit[sizeof(ISC_LONG) == 4 ? 1 : -1];
 #define FB_FORWARDED(X) \
   X(ISC_STATUS, isc_detach_database, (ISC_STATUS *st, isc_db_handle *db), (st, db)) \
   X(ISC_STATUS, isc_drop_database, (ISC_STATUS *st, isc_db_handle *db), (st, db)) \
-  X(ISC_STATUS, isc_database_info, (ISC_STATUS *st, isc_db_handle *db, short items_len, \
-      const ISC_SCHAR *items, short buf_len, ISC_SCHAR *buf), (st, db, items_len, items, buf_len, buf)) \
-  X(ISC_STATUS, isc_start_multiple, (ISC_STATUS *st, isc_tr_handle *tr, short count, void *teb), \
-      (st, tr, count, teb)) \
   X(ISC_STATUS, isc_commit_transaction, (ISC_STATUS *st, isc_tr_handle *tr), (st, tr)) \
   X(ISC_STATUS, isc_commit_retaining, (ISC_STATUS *st, isc_tr_handle *tr), (st, tr)) \
   X(ISC_STATUS, isc_rollback_transaction, (ISC_STATUS *st, isc_tr_handle *tr), (st, tr)) \
@@ -66,6 +62,14 @@ typedef char fb_long_is_32_bit[sizeof(ISC_LONG) == 4 ? 1 : -1];
       isc_db_handle *db, short dpb_len, const ISC_SCHAR *dpb, short db_type), \
       (st, name_len, name, db, dpb_len, dpb, db_type))
 
+/* Calls that a played older server answers itself, or refuses
+   (played_server.h). */
+#define FB_PLAYED(X) \
+  X(ISC_STATUS, isc_database_info, (ISC_STATUS *st, isc_db_handle *db, short items_len, \
+      const ISC_SCHAR *items, short buf_len, ISC_SCHAR *buf), (st, db, items_len, items, buf_len, buf)) \
+  X(ISC_STATUS, isc_start_multiple, (ISC_STATUS *st, isc_tr_handle *tr, short count, void *teb), \
+      (st, tr, count, teb))
+
 /* Used by the adapter itself, not exported. */
 #define FB_INTERNAL(X) \
   X(int, fb_shutdown, (unsigned int timeout, const int reason), (timeout, reason))
@@ -78,6 +82,7 @@ struct linux_client
   FB_FORWARDED(FB_POINTER)
   FB_FORWARDED_VOID(FB_POINTER)
   FB_NAMED(FB_POINTER)
+  FB_PLAYED(FB_POINTER)
   FB_INTERNAL(FB_POINTER)
 };
 
