@@ -1,5 +1,6 @@
 // The program entry: one copy at a time, then the data module, the window and
-// the event loop. The exit code is 0 only when the models were registered.
+// the event loop. The exit code is 0 only when the models were registered and
+// the run reported it.
 #include <windows.h>
 
 #include <exception>
@@ -61,5 +62,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Application->ShowException(e);
         return runlog::Finish(1);
     }
-    return runlog::Finish(Form1 && Form1->RegistrationCommitted() ? 0 : 1);
+    return runlog::Finish(Form1 && Form1->RegistrationSucceeded() ? 0 : 1);
 }

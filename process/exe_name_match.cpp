@@ -36,8 +36,4 @@ bool ExeNameMatcher::matches(std::string_view candidate) const noexcept {
     return sameExeName(wholePath_ ? candidate : fileNamePart(candidate), name_);
 }
 
-bool ExeNameMatcher::mayMatch(std::string_view executable) const noexcept {
-    return sameExeName(fileNamePart(executable), fileNamePart(name_));
-}
-
 }  // namespace orv

@@ -25,9 +25,6 @@ public:
 
     bool wholePath() const noexcept { return wholePath_; }
     bool matches(std::string_view candidate) const noexcept;
-    // Whether an executable so named could match in either mode: its file-name
-    // part against the name's. For names that list a process without reading it.
-    bool mayMatch(std::string_view executable) const noexcept;
 
 private:
     std::string_view name_;

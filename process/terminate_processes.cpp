@@ -70,32 +70,9 @@ std::string_view executablePath(HANDLE process, char (&path)[kModulePathChars]) 
     return boundedText(path, kModulePathChars);
 }
 
-// Whether the snapshot, where kernel32 has one (the NT family from Windows
-// 2000 on), shows that no other process's executable bears the name. Reading
-// every process is the costly part of the start, and a leftover is rarely
-// there; when the snapshot shows a candidate, or cannot be taken or walked to
-// its end (NT 4 has none), the list walk decides, as ever.
-bool snapshotRulesOut(const ExeNameMatcher& matcher) noexcept {
-    const UniqueFileHandle snapshot(toolhelp::createSnapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return false;
-    tagPROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    bool listed = false;
-    // Only the walk's own end may leave "no more files" behind.
-    SetLastError(ERROR_SUCCESS);
-    for (bool more = toolhelp::processFirst(snapshot.get(), entry); more;
-         more = toolhelp::processNext(snapshot.get(), entry)) {
-        listed = true;
-        if (isOwnProcess(entry.th32ProcessID)) continue;
-        if (matcher.mayMatch(boundedText(entry.szExeFile, sizeof entry.szExeFile))) return false;
-    }
-    return listed && GetLastError() == ERROR_NO_MORE_FILES;
-}
-
 // NT family: list the process identifiers, then read each one's executable.
 Cleared terminateFromProcessList(const ExeNameMatcher& matcher) {
     Cleared cleared;
-    if (snapshotRulesOut(matcher)) return cleared;
     DWORD ids[kMaxProcessIds];
     DWORD filled = 0;
     // Without the list there is nothing to examine.

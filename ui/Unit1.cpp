@@ -9,6 +9,8 @@
 #include "orv_package.h"
 #include "orv_package_models.h"
 #include "platform/forms/application.h"
+#include "platform/log/run_log.h"
+#include "platform/os/error.h"
 #include "platform/sql/sql_transaction.h"
 #include "process/terminate_processes.h"
 
@@ -98,22 +100,43 @@ void TForm1::Report(const char* labelText, const char* boxText, UINT icon) {
     Memo1->AddLine(labelText);
     Sleep(1000);
     MessageBeep(0);
-    MessageBoxA(Handle(), boxText, kBoxCaption, icon);
+    // 0 on failure, or -1 where the box's dialog could not be made (Wine).
+    if (MessageBoxA(Handle(), boxText, kBoxCaption, icon) <= 0) throwLastError("MessageBoxA");
 }
 
-void TForm1::SpeedButton1Click(TObject*) {
-    Label1->SetCaption(kRunning);
-    Application->ProcessMessages();
-    ProgressBar1->SetPosition(0);
-    ProgressBar1->SetMax(static_cast<int>(std::size(kModels)));
-    ProgressBar1->Show();
-
-    committed_ = RegisterModels();
-
-    Application->ProcessMessages();
-    if (committed_)
-        Report(kDone, kDoneBox, MB_ICONINFORMATION);
-    else
+// The end of a run that failed anywhere, as far as it can still be shown: a
+// text whose window cannot be made leaves the box to tell.
+void TForm1::ReportFailure() noexcept {
+    try {
         Report(kFailed, kFailedBox, MB_ICONERROR);
+    } catch (...) {
+        MessageBeep(0);
+        MessageBoxA(Handle(), kFailedBox, kBoxCaption, MB_ICONERROR);
+    }
+}
+
+// Whatever fails ends the run with the failure report and the termination
+// request: nobody is there to close an unattended program.
+void TForm1::SpeedButton1Click(TObject*) {
+    try {
+        Label1->SetCaption(kRunning);
+        Application->ProcessMessages();
+        ProgressBar1->SetPosition(0);
+        ProgressBar1->SetMax(static_cast<int>(std::size(kModels)));
+        ProgressBar1->Show();
+
+        const bool committed = RegisterModels();
+
+        Application->ProcessMessages();
+        if (committed) {
+            Report(kDone, kDoneBox, MB_ICONINFORMATION);
+            succeeded_ = true;
+        }
+    } catch (const std::exception& e) {
+        runlog::Note("Erro", e.what());
+    } catch (...) {
+        runlog::Note("Erro", "exceção desconhecida");
+    }
+    if (!succeeded_) ReportFailure();
     Application->Terminate();
 }

@@ -22,15 +22,17 @@ public:
     void FormCreate(orv::TObject* Sender);
     void Timer1Timer(orv::TObject* Sender);
 
-    // True once the package's models have been committed.
-    bool RegistrationCommitted() const noexcept { return committed_; }
+    // True once the package's models were committed and the run's report of
+    // it shown: a run that fails after the commit counts as failed.
+    bool RegistrationSucceeded() const noexcept { return succeeded_; }
 
 private:
     bool RegisterModels();
     void RunStatement(const char* sql);
     void Report(const char* labelText, const char* boxText, UINT icon);
+    void ReportFailure() noexcept;
 
-    bool committed_ = false;
+    bool succeeded_ = false;
 };
 
 extern TForm1* Form1;

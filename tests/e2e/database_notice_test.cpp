@@ -53,7 +53,7 @@ TEST_P(DatabaseNoticeTest, ShowsTheNoticeAndEndsBeforeAnyStatement) {
     const ProgramFolder folder = install(definitions);
     std::unique_ptr<test::WineProcess> holder;
     if (GetParam().heldOpenForWriting)
-        holder = startHolder("file_holder.exe", test::toDosPath(folder.path() + "/dbxconnections.ini"));
+        holder = startHolder("file_holder.exe", {test::toDosPath(folder.path() + "/dbxconnections.ini")});
 
     ProgramRun run(folder);
     const MessageBoxInfo notice = messageBox(run, kTitle);

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/file_bytes.h"
+
 namespace orv::e2e {
 
 namespace fs = std::filesystem;
@@ -214,14 +216,15 @@ Leftover::Leftover(const test::TestDir& dir, const std::string& folder, const st
 
 // --- E2eTest ---
 
-std::unique_ptr<test::WineProcess> E2eTest::startHolder(const std::string& tool, const std::string& what) {
+std::unique_ptr<test::WineProcess> E2eTest::startHolder(const std::string& tool,
+                                                        const std::vector<std::string>& args) {
     test::WineOptions options;
     options.stdinPipe = true;
     options.stdoutPath = dir_.file(tool + ".out");
     options.stderrPath = dir_.file(tool + ".err");
-    auto holder = std::make_unique<test::WineProcess>(test::winToolPath(tool), std::vector<std::string>{what}, options);
+    auto holder = std::make_unique<test::WineProcess>(test::winToolPath(tool), args, options);
     if (test::waitForLine(options.stdoutPath, kSafety).value_or("(nothing)") != "held\n")
-        throw std::runtime_error(tool + " does not hold " + what);
+        throw std::runtime_error(tool + " does not hold: " + test::readBytes(options.stderrPath));
     return holder;
 }
 

@@ -187,9 +187,10 @@ protected:
     void logAttachments();
     std::vector<std::string> attachedProcessIds();
 
-    // A holder tool of rig/win-tools (mutex_holder, file_holder) once it says
-    // "held"; it lets go when its stdin is closed, or when it is killed.
-    std::unique_ptr<test::WineProcess> startHolder(const std::string& tool, const std::string& what);
+    // A holder tool of rig/win-tools (mutex_holder, file_holder,
+    // window_refuser) once it says "held"; it lets go when its stdin is
+    // closed, or when it is killed.
+    std::unique_ptr<test::WineProcess> startHolder(const std::string& tool, const std::vector<std::string>& args);
 
     // "alive" or "gone" for each leftover, as the system counts them.
     std::vector<std::string> states(const std::vector<Leftover*>& leftovers);

@@ -2,6 +2,8 @@
 // processes named "Dazir_Orvandel_Zedare_Morza.tmp" (any folder, any letter
 // case of a-z) are gone once the update window shows; others live on; the
 // run itself is unaffected, also when the program bears the leftover name.
+// The name has 31 characters, more than some process snapshots keep: on the
+// NT family the clearing reads every process's own path.
 #include <gtest/gtest.h>
 
 #include <memory>

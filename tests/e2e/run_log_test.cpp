@@ -496,7 +496,7 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
         break;
     case Unwritable::LogHeldByAnotherProgram:
         test::writeBytes(logPath(), "held\r\n");
-        holder = startHolder("file_holder.exe", test::toDosPath(logPath()));
+        holder = startHolder("file_holder.exe", {test::toDosPath(logPath())});
         break;
     }
 

@@ -69,7 +69,7 @@ TEST_P(GuardHolderTest, RefusedWhileHeldAndRunsOnceTheHolderIsGone) {
     logAttachments();
     const ProgramFolder folder = install();
 
-    const std::unique_ptr<test::WineProcess> holder = startHolder("mutex_holder.exe", kGuardName);
+    const std::unique_ptr<test::WineProcess> holder = startHolder("mutex_holder.exe", {kGuardName});
 
     expectRefused(folder);
 

@@ -58,15 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(matcher.matches(orv::fuzz::flipCase(candidate)) == matcher.matches(candidate));
     if (!matcher.wholePath()) FUZZ_CHECK(matcher.matches("C:\\" + std::string(candidate) + "\\" + std::string(name)));
 
-    // A process list that names executables by their file (or by their path)
-    // must never rule out one that matches, and rules out a file of another name.
-    FUZZ_CHECK(matcher.mayMatch(candidate) ==
-               orv::fuzz::plainSameText(plainFileName(candidate), plainFileName(name)));
-    if (matcher.matches(candidate)) {
-        FUZZ_CHECK(matcher.mayMatch(candidate));
-        FUZZ_CHECK(matcher.mayMatch(plainFileName(candidate)));
-    }
-
     // The 95 family's 260-byte executable text, the NT family's 300-byte path.
     checkBounded(candidate, 260);
     checkBounded(candidate, 300);

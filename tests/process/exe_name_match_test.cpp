@@ -70,11 +70,6 @@ TEST_P(ExeNameMatchTest, FollowsTheRules) {
     const ExeNameMatcher matcher(c.name);
     EXPECT_EQ(matcher.wholePath(), c.wholePath) << "name '" << c.name << "'";
     EXPECT_EQ(matcher.matches(c.candidate), c.matches) << "name '" << c.name << "', candidate '" << c.candidate << "'";
-    // A list of running executables, by path or by file name, never rules out a match.
-    if (c.matches) {
-        EXPECT_TRUE(matcher.mayMatch(c.candidate)) << c.candidate;
-        EXPECT_TRUE(matcher.mayMatch(orv::fileNamePart(c.candidate))) << c.candidate;
-    }
 }
 
 // Test names from the labels: letters and digits, the rest as '_'.
@@ -111,22 +106,6 @@ TEST(BoundedTextTest, StopsAtTheFirstNulOrTheBufferEnd) {
     EXPECT_EQ(orv::boundedText(full, 2), "wx");
     const char empty[3] = {'\0', 'q', 'r'};
     EXPECT_EQ(orv::boundedText(empty, sizeof empty), "");
-}
-
-// Whether a listed executable could match: only its file name counts, in
-// either mode, with the same letter rules.
-TEST(ExeNameMatcherTest, MayMatchComparesFileNamesOnly) {
-    const ExeNameMatcher bare(kLeftover);
-    EXPECT_TRUE(bare.mayMatch("DAZIR_ORVANDEL_ZEDARE_MORZA.TMP"));
-    EXPECT_TRUE(bare.mayMatch("C:\\x\\dazir_orvandel_zedare_morza.tmp"));
-    EXPECT_FALSE(bare.mayMatch("Dazir_Orvandel_Zedare_Morza.exe"));
-    EXPECT_FALSE(bare.mayMatch("xDazir_Orvandel_Zedare_Morza.tmp"));
-    EXPECT_FALSE(bare.mayMatch(""));
-    const ExeNameMatcher path("C:\\x\\a.tmp");
-    EXPECT_TRUE(path.mayMatch("A.TMP")) << "a bare listed name may be that path's";
-    EXPECT_TRUE(path.mayMatch("D:\\y\\a.tmp")) << "the walk then compares the whole path";
-    EXPECT_FALSE(path.mayMatch("b.tmp"));
-    EXPECT_FALSE(ExeNameMatcher("\xE1rea.exe").mayMatch("\xC1rea.exe")) << "accents do not fold";
 }
 
 // The mode is fixed by the name: a bare name never looks at the folders of a
