@@ -18,11 +18,8 @@ DriverChoice ChooseDriver(const std::string& libraryName) {
     choice.path = hasFolder(libraryName) ? libraryName : folderOf(executablePath()) + libraryName;
     const LibraryMark mark = readLibraryMark(choice.path, DBX_DRIVER_MARK_NAME);
     choice.ownLibrary = mark.text == DBX_DRIVER_MARK;
-    if (choice.ownLibrary)
-        choice.origin = choice.path;
-    else
-        choice.origin = "embutido no programa; " + choice.path +
-                        (mark.fileFound ? " não é o driver deste programa" : " não existe");
+    if (!choice.ownLibrary)
+        choice.whyBuiltIn = choice.path + (mark.fileFound ? " não é o driver deste programa" : " não existe");
     return choice;
 }
 

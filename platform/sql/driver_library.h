@@ -11,7 +11,7 @@ namespace orv {
 struct DriverChoice {
     bool ownLibrary = false;  // else the built-in driver
     std::string path;         // the library looked at
-    std::string origin;       // for the run log: the library's path, or the built-in driver and why
+    std::string whyBuiltIn;   // for the run log: what was wrong with the library; empty for our own
 };
 
 // Looks at the library `libraryName` names: a name without a folder is the

@@ -106,7 +106,10 @@ void TSQLConnection::Open() {
     }
     runlog::Note("Driver", driverName_);
     const DriverChoice driver = ChooseDriver(libraryName_);
-    runlog::Note("Biblioteca do driver", {driver.origin, " (", getDriverFunc_, ")"});
+    if (driver.ownLibrary)
+        runlog::Note("Biblioteca do driver", {driver.path, " (", getDriverFunc_, ")"});
+    else
+        runlog::Note("Biblioteca do driver", {"embutida no programa (", getDriverFunc_, "): ", driver.whyBuiltIn});
     runlog::Note("Biblioteca cliente", vendorLib_);
     const std::string database = ParamValue(params_, "Database");
     runlog::Note("Banco de dados", database);

@@ -37,7 +37,8 @@ const NoticeCase kCases[] = {
     {"NoUserNameOrPassword", [](Definitions& d, const test::TestDir&) { d.credentials = false; }},
     {"ServerUnreachable",
      [](Definitions& d, const test::TestDir& dir) { d.database = "127.0.0.1/3999:" + test::toDosPath(dir.file("db.fdb")); }},
-    {"DriverLibraryMissing", [](Definitions& d, const test::TestDir&) { d.libraryName = "dbexpnone.dll"; }},
+    // No library of that name, and an entry point the built-in driver lacks.
+    {"EntryPointNoDriverHas", [](Definitions& d, const test::TestDir&) { d.entryPoint = "getSQLDriverNOBODY"; }},
     {"ClientLibraryMissing", [](Definitions& d, const test::TestDir&) { d.vendorLib = "gds99.dll"; }},
     {"DefinitionsHeldOpenForWriting", [](Definitions&, const test::TestDir&) {}, true},
 };

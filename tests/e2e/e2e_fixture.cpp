@@ -72,11 +72,15 @@ Build defaultBuild() { return {test::windowsBuildDir(), kExeName}; }
 
 Build sampleBuild() { return {test::sampleWindowsBuildDir(), sample::kExeName}; }
 
+std::string shippedSample(const std::string& relative) {
+    const std::string exe = kExeName;
+    return test::windowsBuildDir() + "/ship/" + exe.substr(0, exe.size() - 4) + "/" + relative;
+}
+
 ProgramFolder::ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName,
                              const Build& build)
     : path_(dir.makeDir(folder)), exeName_(exeName) {
     exe_ = dir.copyIn(build.dir + "/app/" + build.exeFile, folder + "/" + exeName);
-    dir.copyIn(build.dir + "/driver/dbexpint.dll", folder + "/dbexpint.dll");
 }
 
 void ProgramFolder::write(const Definitions& definitions) const {
@@ -96,7 +100,7 @@ void ProgramFolder::write(const Definitions& definitions) const {
     }
     if (definitions.driversFile) {
         writeLines(drivers, {"[" + definitions.driverSection + "]", "LibraryName=" + definitions.libraryName,
-                             "GetDriverFunc=getSQLDriverINTERBASE", "VendorLib=" + definitions.vendorLib});
+                             "GetDriverFunc=" + definitions.entryPoint, "VendorLib=" + definitions.vendorLib});
     }
 }
 

@@ -40,6 +40,7 @@ struct Definitions {
     bool driversFile = true;
     std::string driverSection = "Interbase";
     std::string libraryName = "dbexpint.dll";
+    std::string entryPoint = "getSQLDriverINTERBASE";
     std::string vendorLib = "gds32.dll";
 };
 
@@ -52,8 +53,11 @@ struct Build {
 // The build of the package made by default, and that of the sample package.
 Build defaultBuild();
 Build sampleBuild();
+// A sample file that ships in the folder named by the default package.
+std::string shippedSample(const std::string& relative);
 
-// A folder holding the program (from a build, under `exeName`) and its driver library.
+// A folder holding the program (from a build, under `exeName`), as it ships:
+// its driver built in, no driver library beside it.
 class ProgramFolder {
 public:
     ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName,

@@ -84,7 +84,7 @@ TEST_P(ShippedDriverRegistryTest, ReachesTheDatabaseThroughItsClientLibrary) {
     Definitions definitions;
     definitions.driversFile = false;
     const ProgramFolder folder = install(definitions);
-    std::filesystem::copy_file(test::windowsBuildDir() + "/ship/" + GetParam(), folder.path() + "/dbxdrivers.ini");
+    std::filesystem::copy_file(shippedSample(GetParam()), folder.path() + "/dbxdrivers.ini");
 
     runToSuccess(folder);
     EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));

@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (driversText) driverLines = plainSectionLines(*driversText, driverName);
     const std::string library = plainEntry(driverLines, "LibraryName");
     const std::string vendor = plainEntry(driverLines, "VendorLib");
+    const std::string entryPoint = plainEntry(driverLines, "GetDriverFunc");
     std::string refusal;  // the failure the plain reading expects, if any
     if (driverName.empty())
         refusal = "no driver name for connection OrvandelConnection";
@@ -85,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         refusal = "no library name for driver " + driverName;
     else if (vendor.empty())
         refusal = "no client library name for driver " + driverName;
+    else if (entryPoint.empty())
+        refusal = "no entry point name for driver " + driverName;
 
     try {
         const orv::DriverSettings found = orv::LookUpDriver(connections, "OrvandelConnection", drivers);
@@ -92,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(found.driverName == driverName);
         FUZZ_CHECK(found.libraryName == library);
         FUZZ_CHECK(found.vendorLib == vendor);
-        FUZZ_CHECK(found.getDriverFunc == plainEntry(driverLines, "GetDriverFunc"));
+        FUZZ_CHECK(found.getDriverFunc == entryPoint);
     } catch (const orv::SystemError&) {
         FUZZ_CHECK(!driverName.empty() && !driversText);  // only the missing file fails to open
     } catch (const orv::Error& e) {

@@ -258,8 +258,8 @@ TEST_F(GoodDescriptionTest, WritesTheGuideOfAOneModelPackage) {
     for (const std::string& part :
          {std::string("ATUALIZA\xC7\xC3O \xDANICA - MODELOS L\xC2MINA\r\nGuia de instala\xE7\xE3o\r\n"),
           std::string("transa\xE7\xE3o, o modelo de equipamento L\xC2MINA 1 (12). Roda sem"),
-          "\r\n  " + exe + ".exe\r\n" + column + "na pasta do Dazir Orvandel (serve qualquer\r\n" + column +
-              "pasta)\r\n",
+          "\r\n  " + exe + ".exe\r\n" + column + "o pacote de atualiza\xE7\xE3o: vai na pasta do\r\n" + column +
+              "Dazir Orvandel\r\n",
           "%TEMP%\\" + exe + ".log,", "certutil -hashfile " + exe + "-<vers\xE3o>.zip SHA256\r\n"})
         EXPECT_NE(guide.find(part), std::string::npos) << part << "\n" << guide;
     EXPECT_EQ(guide.find("Zedare"), std::string::npos);

@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kBuiltIn[] = "embutido no programa; ";
-
 class DriverChoiceTest : public test::RecordingConnection {
 protected:
     // The foreign library copied into the test's folder: it records its loads
@@ -34,7 +32,7 @@ TEST_F(DriverChoiceTest, OwnLibraryIsTakenAsItIs) {
     const DriverChoice choice = ChooseDriver(ORV_RECORDING_DRIVER);
     EXPECT_TRUE(choice.ownLibrary);
     EXPECT_EQ(choice.path, ORV_RECORDING_DRIVER);
-    EXPECT_EQ(choice.origin, ORV_RECORDING_DRIVER);
+    EXPECT_EQ(choice.whyBuiltIn, "");
 }
 
 // The run log's Windows-1252 texts.
@@ -67,7 +65,7 @@ TEST_P(NotOwnLibrary, LeavesTheBuiltInDriverToServe) {
     const DriverChoice choice = ChooseDriver(path);
     EXPECT_FALSE(choice.ownLibrary);
     EXPECT_EQ(choice.path, path);
-    EXPECT_EQ(choice.origin, kBuiltIn + path + GetParam().what);
+    EXPECT_EQ(choice.whyBuiltIn, path + GetParam().what);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NotOwnLibrary,
