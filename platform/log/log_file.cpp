@@ -1,5 +1,6 @@
 #include "log_file.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "log_text.h"
@@ -27,20 +28,37 @@ constexpr unsigned kRetryMilliseconds = 40;
 
 #ifdef _WIN32
 
-// The log opened for reading and writing with no sharing.
+// The log opened for reading and writing with no sharing: made anew where
+// nothing has its name (CREATE_NEW follows no link planted there), else the
+// file at the name itself, which must be a plain file of its own.
 class ExclusiveFile {
 public:
     bool open(const std::string& path) noexcept {
+        OSVERSIONINFOA v{};
+        v.dwOSVersionInfoSize = sizeof v;
+        nt_ = GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT;
+        // Reparse points (links, junctions) came with Windows 2000.
+        const DWORD itself = nt_ && v.dwMajorVersion >= 5 ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
         for (int attempt = 0; attempt < kOpenTries; ++attempt) {
-            file_.reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+            file_.reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (file_) return true;
+            fresh_ = static_cast<bool>(file_);
+            if (!fresh_)
+                file_.reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        itself, nullptr));
+            if (file_) return fresh_ || plain();
             const DWORD error = GetLastError();
             if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) return false;
             Sleep(kRetryMilliseconds);
         }
         return false;
     }
+
+    // Made by this open: empty, and nobody else's.
+    bool fresh() const noexcept { return fresh_; }
+    // The 95 family cannot tell a file of its own (plain()): there the log
+    // is only ever appended to, never rewritten.
+    bool mayRewrite() const noexcept { return nt_; }
 
     // Sizes beyond 4 GB count as unreadable: such a log is started afresh.
     bool size(std::uint64_t& bytes) const noexcept {
@@ -75,6 +93,16 @@ public:
     bool truncateHere() const noexcept { return SetEndOfFile(file_.get()) != 0; }
 
 private:
+    // Not a link, a reparse point or a folder, and no second name (a hard
+    // link). Wine follows a Unix symbolic link unseen: see AppendBounded.
+    bool plain() const noexcept {
+        if (!nt_) return true;
+        BY_HANDLE_FILE_INFORMATION info;
+        return GetFileInformationByHandle(file_.get(), &info) &&
+               !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+               info.nNumberOfLinks == 1;
+    }
+
     bool seek(std::uint64_t offset) const noexcept {
         if (offset > 0xFFFFFFFFu) return false;
         LONG high = 0;
@@ -83,6 +111,8 @@ private:
     }
 
     UniqueFileHandle file_;
+    bool nt_ = false;
+    bool fresh_ = false;
 };
 
 #else
@@ -92,19 +122,37 @@ struct FdTraits {
     static void close(int fd) noexcept { ::close(fd); }
 };
 
+// The same rules as on Windows: made anew, or the file at the name itself
+// (O_NOFOLLOW), a regular file with one name.
 class ExclusiveFile {
 public:
     bool open(const std::string& path) noexcept {
-        fd_.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-        if (!fd_) return false;
+        constexpr int kAccess = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::open(path.c_str(), kAccess | O_CREAT | O_EXCL, 0644);
+        fresh_ = fd >= 0;
+        if (!fresh_ && errno == EEXIST) fd = ::open(path.c_str(), kAccess);
+        fd_.reset(fd);
+        struct stat st {};
+        if (!fd_ || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            fd_.reset();
+            return false;
+        }
         for (int attempt = 0; attempt < kOpenTries; ++attempt) {
-            if (flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return true;
+            if (flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+                // Made and locked are two steps here: an empty file may be
+                // another copy's, not yet written.
+                if (fresh_ || (fstat(fd_.get(), &st) == 0 && st.st_size > 0)) return true;
+                flock(fd_.get(), LOCK_UN);
+            }
             const timespec pause{0, static_cast<long>(kRetryMilliseconds) * 1000000L};
             nanosleep(&pause, nullptr);
         }
         fd_.reset();
         return false;
     }
+
+    bool fresh() const noexcept { return fresh_; }
+    bool mayRewrite() const noexcept { return true; }
 
     bool size(std::uint64_t& bytes) const noexcept {
         struct stat st {};
@@ -141,6 +189,7 @@ public:
 private:
     UniqueResource<int, FdTraits> fd_;
     std::uint64_t end_ = 0;
+    bool fresh_ = false;
 };
 
 #endif
@@ -158,11 +207,18 @@ bool AppendBounded(const std::string& path, std::string_view block, std::size_t 
         ExclusiveFile file;
         std::uint64_t size = 0;
         if (!file.open(path) || !file.size(size)) return false;
+        // What was there already must start like the log. Under Wine a Unix
+        // symbolic link shows as the file it leads to: this rule then keeps
+        // that file unwritten unless it is a log as well. An empty file is
+        // refused for the same reason; a run never leaves one (the log is
+        // made and written through one handle).
+        std::string head;
+        if (!file.fresh() && !(file.read(0, 4, head) && head == kBlockStart)) return false;
         // A log left without its last line break (cut short, or not ours)
         // gets one, so that this block starts on a line of its own.
         std::string text = endsWithLineBreak(file, size) ? std::string() : std::string("\r\n");
         text.append(block.data(), block.size());
-        if (size + text.size() <= limit) return file.write(size, text);
+        if (size + text.size() <= limit || !file.mayRewrite()) return file.write(size, text);
 
         // Too big: keep the newest whole blocks that leave room for this one.
         std::string kept;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv::runlog {
 
@@ -29,8 +30,14 @@ void AppendValue(std::string& out, std::string_view value);
 // "label: value" and CRLF.
 void AppendItem(std::string& block, std::string_view label, std::string_view value);
 
-// Replaces each occurrence of `secret` in `text` by "***".
-void ConcealIn(std::string& text, std::string_view secret);
+// `text` in small letters, in UTF-8: read as Windows-1252 (`utf8` false),
+// or as UTF-8 (true; bytes that begin no two-byte sequence stay as they are).
+// A secret folded from Windows-1252 so is what HoldsSecret looks for.
+std::string Folded(std::string_view text, bool utf8);
+
+// Whether `text` holds one of the folded secrets, in any letter case, as
+// Windows-1252 text or as UTF-8 text.
+bool HoldsSecret(std::string_view text, const std::vector<std::string>& foldedSecrets);
 
 // In the end of a log, read from two bytes before the first byte that may
 // be kept: where the first whole block starts (just after a CR LF that is

@@ -1,5 +1,6 @@
 #include "run_log.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,16 +22,24 @@ namespace orv::runlog {
 
 namespace {
 
-// Beyond this the block takes no more items (its closing item still comes).
+// Beyond these bytes noted the block takes no more items (its closing item
+// still comes).
 constexpr std::size_t kMaxItems = 64 * 1024;
+// Shorter secrets would blot out most items, and are guessed anyway.
 constexpr std::size_t kMinSecret = 3;
+// What an item holding a secret shows instead of its value.
+constexpr char kOmitted[] = "(omitido: contém um dado sigiloso)";
 
 struct Run {
     bool started = false;
     const char* logName = "";
     std::string header;
-    std::string items;  // laid out already (log_text.h)
-    std::vector<std::string> secrets;
+    // Each item as noted: its label, a NUL (no label holds one), its value.
+    // The value is laid out (log_text.h) only at the end, once every secret
+    // is known.
+    std::vector<std::string> items;
+    std::size_t noted = 0;
+    std::vector<std::string> secrets;  // folded (log_text.h)
 };
 
 Run& run() {
@@ -39,9 +48,13 @@ Run& run() {
 }
 
 void item(Run& r, std::string_view label, std::initializer_list<std::string_view> parts) {
-    std::string value;
-    for (const std::string_view part : parts) value.append(part.data(), part.size());
-    AppendItem(r.items, label, value);
+    std::string entry(label.data(), label.size());
+    entry += '\0';
+    for (const std::string_view part : parts) entry.append(part.data(), part.size());
+    // Past what the log shows, enough to find a secret across the cut.
+    entry.resize(std::min(entry.size(), label.size() + 1 + 2 * kMaxValue));
+    r.noted += entry.size();
+    r.items.push_back(std::move(entry));
 }
 
 #ifdef _WIN32
@@ -158,6 +171,7 @@ void Start(const char* logName, const char* version) noexcept {
         Run& r = run();
         r.header.clear();
         r.items.clear();
+        r.noted = 0;
         r.secrets.clear();
         r.started = true;
         r.logName = logName;
@@ -172,7 +186,7 @@ void Start(const char* logName, const char* version) noexcept {
 void Note(std::string_view label, std::initializer_list<std::string_view> parts) noexcept {
     try {
         Run& r = run();
-        if (r.items.size() <= kMaxItems) item(r, label, parts);
+        if (r.noted <= kMaxItems) item(r, label, parts);
     } catch (...) {
     }
 }
@@ -180,13 +194,10 @@ void Note(std::string_view label, std::initializer_list<std::string_view> parts)
 void Conceal(std::string_view secret) noexcept {
     try {
         if (secret.size() < kMinSecret) return;
-        // As an item shows it: a secret with control bytes is found so.
-        std::string shown;
-        AppendValue(shown, secret);
+        // A text that holds a long secret holds its start too.
+        std::string folded = Folded(secret.substr(0, kMaxValue), false);
         std::vector<std::string>& secrets = run().secrets;
-        for (const std::string& known : secrets)
-            if (known == shown) return;
-        secrets.push_back(std::move(shown));
+        if (std::find(secrets.begin(), secrets.end(), folded) == secrets.end()) secrets.push_back(std::move(folded));
     } catch (...) {
     }
 }
@@ -196,14 +207,20 @@ int Finish(int exitCode) noexcept {
         Run& r = run();
         if (r.started) {
             item(r, "Código de saída", {Number(exitCode)});
-            for (const std::string& secret : r.secrets) ConcealIn(r.items, secret);
+            std::string block = std::move(r.header);
+            for (const std::string& entry : r.items) {
+                const std::size_t end = entry.find('\0');
+                const std::string_view value = std::string_view(entry).substr(end + 1);
+                AppendItem(block, std::string_view(entry.data(), end),
+                           HoldsSecret(value, r.secrets) ? std::string_view(kOmitted) : value);
+            }
             const std::string path = logPath(r.logName);
-            r.header += r.items;
-            if (!path.empty()) AppendBounded(path, r.header, kLogLimit);
+            if (!path.empty()) AppendBounded(path, block, kLogLimit);
         }
         r.started = false;
         r.header.clear();
         r.items.clear();
+        r.noted = 0;
         r.secrets.clear();
     } catch (...) {
     }

@@ -32,9 +32,11 @@ private:
     unsigned start_;
 };
 
-// A text that must never reach the log: each occurrence in the block's items
-// is written as "***". Texts under three characters are left alone (they
-// would blot out the whole log, and reveal nothing).
+// A text that must never reach the log (8-bit, Windows-1252): an item of
+// this run whose value holds it, in any letter case, as 8-bit or as UTF-8
+// text, is written with a fixed note instead of its value, whenever it was
+// noted. Texts under three characters are left alone (they would blot out
+// most of the log, and are guessed anyway).
 void Conceal(std::string_view secret) noexcept;
 
 // Notes the exit code, appends the block to the log (bounded, see

@@ -21,6 +21,7 @@ void noteRegistryFile(std::string_view label, const std::string& path, bool from
 
 // The values of the definition that must never reach the run log.
 void concealSecrets(const TStringList& params) {
+    runlog::Conceal(params.Value("User_Name"));
     runlog::Conceal(params.Value("Password"));
     runlog::Conceal(params.Value("Custom String"));
 }

@@ -42,6 +42,21 @@ const std::string kCustomString = std::string("Custom String=user=") + kCustomUs
 
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
+std::string asciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string asciiUpper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// What an item holding a secret shows.
+const char kOmitted[] = "(omitido: cont\xE9m um dado sigiloso)";
+
 // One block of the log: its header and its items, each item with its
 // continuation lines joined by "\n".
 struct Block {
@@ -112,13 +127,14 @@ protected:
     std::string logText() const { return test::readBytes(logPath()); }
     std::vector<Block> blocks() const { return parseBlocks(logText()); }
 
-    // The log holds no secret of the definitions.
+    // The log holds no secret of the definitions, in any letter case (the
+    // letters beyond ASCII: each form given in `more`).
     void expectNoSecrets(const std::vector<std::string>& more = {}) const {
-        const std::string text = logText();
-        std::vector<std::string> secrets = {test::firebirdPassword(), kCustomSecret, kCustomUser};
+        const std::string text = asciiLower(logText());
+        std::vector<std::string> secrets = {test::firebirdPassword(), test::kFirebirdUser, kCustomSecret, kCustomUser};
         secrets.insert(secrets.end(), more.begin(), more.end());
         for (const std::string& secret : secrets)
-            EXPECT_EQ(text.find(secret), std::string::npos) << "the log holds \"" << secret << "\"";
+            EXPECT_EQ(text.find(asciiLower(secret)), std::string::npos) << "the log holds \"" << secret << "\"";
     }
 
     // One run to its closing box with that text; OK pressed; its exit code.
@@ -346,6 +362,98 @@ TEST_P(OpenFailureLogTest, TellsWhyTheDatabaseWasNotFound) {
 INSTANTIATE_TEST_SUITE_P(Opens, OpenFailureLogTest, ::testing::ValuesIn(kOpenFailures),
                          [](const ::testing::TestParamInfo<OpenFailureCase>& p) { return std::string(p.param.label); });
 
+// A secret of the definitions inside a text that is no secret itself: the
+// whole item is left out, so that neither the secret nor its place shows.
+enum class SecretIn {
+    DatabasePath,           // the password, in capitals, as a folder of the database's path
+    TriggersException,      // the user name, as the server gives CURRENT_USER
+    ServersReasonInUtf8,    // Custom String, non-ASCII, in capitals, in the server's UTF-8 text
+};
+
+struct SecretCase {
+    const char* label;
+    SecretIn where;
+};
+
+void PrintTo(const SecretCase& c, std::ostream* out) { *out << c.label; }
+
+const SecretCase kSecretCases[] = {
+    {"PasswordInTheDatabasePath", SecretIn::DatabasePath},
+    {"UserNameInATriggersException", SecretIn::TriggersException},
+    {"CustomStringInTheServersReasonInUtf8", SecretIn::ServersReasonInUtf8},
+};
+
+class SecretLogTest : public RunLogTest, public ::testing::WithParamInterface<SecretCase> {};
+
+TEST_P(SecretLogTest, TheItemHoldingItIsLeftOut) {
+    const SecretCase& c = GetParam();
+    createModelo(kRows);
+    const std::string password = test::firebirdPassword();
+    Definitions definitions;
+    std::vector<std::string> forms;    // of the secret, none of which the log may hold
+    std::vector<std::string> omitted;  // labels of the items left out
+    int code = 0;
+    std::string caption = kBoxCaption;
+    std::string box = kDoneBox;
+    switch (c.where) {
+    case SecretIn::DatabasePath: {
+        ASSERT_EQ(password.find_first_of("/\\:"), std::string::npos) << "a password no folder can be named";
+        const std::string named = asciiUpper(password);
+        fs::create_directory_symlink(db_->folder(), dir_.file(named));
+        definitions.database = db_->serverAddress() + ":" +
+                               test::toDosPath(dir_.file(named + "/" + fs::path(db_->path()).filename().string()));
+        forms = {password};
+        omitted = {"Banco de dados"};
+        break;
+    }
+    case SecretIn::TriggersException:
+        db_->execute({"CREATE EXCEPTION E2E_REFUSED 'recusado'",
+                      "CREATE TRIGGER MODELO_NO_DELETE FOR MODELO BEFORE DELETE AS BEGIN "
+                      "EXCEPTION E2E_REFUSED 'recusado para ' || CURRENT_USER; END"});
+        definitions.credentials = false;
+        definitions.extraLines = {"User_Name=SysDba", "Password=" + password};
+        forms = {"SysDba"};
+        omitted = {"Comando"};
+        code = 1;
+        box = kFailedBox;
+        break;
+    case SecretIn::ServersReasonInUtf8:
+        // The folder as Linux names it (UTF-8); the definitions name it in
+        // Windows-1252, and the server's reason gives it back in UTF-8.
+        dir_.makeDir("SEGREDO\xC3\x87\xC3\x83O");
+        definitions.database =
+            db_->serverAddress() + ":" + test::toDosPath(dir_.path()) + "\\SEGREDO\xC7\xC3O\\FALTA.FDB";
+        definitions.extraLines = {"Custom String=Segredo\xE7\xE3o"};
+        forms = {"segredo\xE7\xE3o", "SEGREDO\xC7\xC3O", "segredo\xC3\xA7\xC3\xA3o", "SEGREDO\xC3\x87\xC3\x83O"};
+        omitted = {"Banco de dados", "Conex\xE3o"};
+        code = 1;
+        caption = kTitle;
+        box = kDatabaseNotFound;
+        break;
+    }
+    const ProgramFolder folder = install(definitions);
+
+    EXPECT_EQ(runToBox(folder, caption, box), code);
+    if (code == 0) {
+        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
+    } else {
+        EXPECT_EQ(modelo(), rowsOf(kRows));
+    }
+
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    for (const std::string& label : omitted) {
+        const std::string* item = all.front().find(label + ": ");
+        ASSERT_NE(item, nullptr) << label << " in " << logText();
+        EXPECT_EQ(*item, label + ": " + kOmitted);
+    }
+    EXPECT_EQ(all.front().items.back(), code == 0 ? kSuccess : kFailure);
+    expectNoSecrets(forms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Secrets, SecretLogTest, ::testing::ValuesIn(kSecretCases),
+                         [](const ::testing::TestParamInfo<SecretCase>& p) { return std::string(p.param.label); });
+
 TEST_F(RunLogTest, RegistryFilesNamedInTheRegistryAreSaidSo) {
     const char* const key = "HKCU\\Software\\Borland\\DBExpress";
     test::deleteWineRegistryKey(key);
@@ -431,17 +539,29 @@ std::string oldBlock(int number, std::size_t size) {
     return text + end;
 }
 
+// Blocks of older runs, of varied sizes, 300 KB in all: past the log's bound.
+std::vector<std::string> oldBlocks() {
+    std::vector<std::string> old;
+    std::size_t total = 0;
+    for (int i = 0; total < 300 * 1024; ++i) {
+        old.push_back(oldBlock(i, 250 + (i * 37) % 200));
+        total += old.back().size();
+    }
+    return old;
+}
+
+std::string joined(const std::vector<std::string>& blocks) {
+    std::string text;
+    for (const std::string& block : blocks) text += block;
+    return text;
+}
+
 TEST_F(RunLogTest, PastItsBoundTheOldestWholeRunsGo) {
     createModelo(kRows);
     const ProgramFolder folder = install();
-    std::vector<std::string> old;
-    std::string prefilled;
-    for (int i = 0; prefilled.size() < 300 * 1024; ++i) {
-        const std::size_t size = 250 + (i * 37) % 200;
-        old.push_back(oldBlock(i, size));
-        ASSERT_EQ(old.back().size(), size);
-        prefilled += old.back();
-    }
+    const std::vector<std::string> old = oldBlocks();
+    for (std::size_t i = 0; i < old.size(); ++i) ASSERT_EQ(old[i].size(), 250 + (i * 37) % 200);
+    const std::string prefilled = joined(old);
     test::writeBytes(logPath(), prefilled);
 
     EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
@@ -462,7 +582,38 @@ TEST_F(RunLogTest, PastItsBoundTheOldestWholeRunsGo) {
     EXPECT_EQ(text.substr(0, text.size() - newBlock), prefilled.substr(prefilled.size() - keptBytes));
 }
 
-enum class Unwritable { TempFolderMissing, LogIsAFolder, LogHeldByAnotherProgram };
+// The 95 family has nothing to tell a file of its own with: there the log
+// only grows, and no older run is ever dropped.
+TEST_F(RunLogTest, OnTheWindows95FamilyTheLogOnlyGrows) {
+    createModelo(kRows);
+    const ProgramFolder folder = install();
+    test::ScopedWineAppVersion version(kExeName, "win95");
+    ASSERT_TRUE(version.ok());
+    const std::string prefilled = joined(oldBlocks());
+    test::writeBytes(logPath(), prefilled);
+
+    EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+
+    const std::string text = logText();
+    ASSERT_GT(text.size(), prefilled.size());
+    EXPECT_TRUE(text.compare(0, prefilled.size(), prefilled) == 0) << "the older runs changed";
+    const std::vector<Block> added = parseBlocks(text.substr(prefilled.size()));
+    ASSERT_EQ(added.size(), 1u);
+    expectHeader(added.front());
+    EXPECT_EQ(added.front().items.back(), kSuccess);
+}
+
+enum class Unwritable {
+    TempFolderMissing,
+    LogIsAFolder,
+    LogHeldByAnotherProgram,
+    // The log's name made a link to another file: Wine follows a Unix
+    // symbolic link unseen, so that file must be refused for what it is.
+    SymbolicLinkToAFile,       // not a log: refused for its start
+    SymbolicLinkToAnEmptyFile,  // refused for being empty
+    SymbolicLinkToNothing,      // the log is not made through it
+    HardLinkToALog,             // a log with 300 KB of runs: refused for its second name
+};
 
 struct UnwritableCase {
     const char* label;
@@ -477,6 +628,10 @@ const UnwritableCase kUnwritable[] = {
     {"LogIsAFolder", Unwritable::LogIsAFolder, false},
     {"LogIsAFolderAndTheRunFails", Unwritable::LogIsAFolder, true},
     {"LogHeldByAnotherProgram", Unwritable::LogHeldByAnotherProgram, false},
+    {"SymbolicLinkToAFile", Unwritable::SymbolicLinkToAFile, false},
+    {"SymbolicLinkToAnEmptyFile", Unwritable::SymbolicLinkToAnEmptyFile, false},
+    {"SymbolicLinkToNothing", Unwritable::SymbolicLinkToNothing, false},
+    {"HardLinkToALog", Unwritable::HardLinkToALog, false},
 };
 
 class UnwritableLogTest : public RunLogTest, public ::testing::WithParamInterface<UnwritableCase> {};
@@ -487,6 +642,8 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
     const ProgramFolder folder = install();
     std::unique_ptr<test::WineProcess> holder;
     const std::string missing = dir_.file("missing");
+    const std::string other = dir_.file("other.file");
+    std::string otherBytes;
     switch (c.how) {
     case Unwritable::TempFolderMissing:
         setTemp(missing);
@@ -497,6 +654,21 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
     case Unwritable::LogHeldByAnotherProgram:
         test::writeBytes(logPath(), "held\r\n");
         holder = startHolder("file_holder.exe", {test::toDosPath(logPath())});
+        break;
+    case Unwritable::SymbolicLinkToAFile:
+    case Unwritable::SymbolicLinkToAnEmptyFile:
+        for (int line = 0; c.how == Unwritable::SymbolicLinkToAFile && otherBytes.size() < 300000; ++line)
+            otherBytes += "linha " + std::to_string(line) + " de um arquivo de outro usu\xE1rio\r\n";
+        test::writeBytes(other, otherBytes);
+        fs::create_symlink(other, logPath());
+        break;
+    case Unwritable::SymbolicLinkToNothing:
+        fs::create_symlink(other, logPath());
+        break;
+    case Unwritable::HardLinkToALog:
+        otherBytes = joined(oldBlocks());
+        test::writeBytes(other, otherBytes);
+        fs::create_hard_link(other, logPath());
         break;
     }
 
@@ -516,6 +688,22 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
         break;
     case Unwritable::LogHeldByAnotherProgram:
         EXPECT_EQ(logText(), "held\r\n");
+        break;
+    case Unwritable::SymbolicLinkToAFile:
+    case Unwritable::SymbolicLinkToAnEmptyFile:
+    case Unwritable::HardLinkToALog: {
+        const std::string now = test::readBytes(other);
+        EXPECT_TRUE(now == otherBytes) << "the other file went from " << otherBytes.size() << " to " << now.size()
+                                       << " bytes";
+        if (c.how == Unwritable::HardLinkToALog)
+            EXPECT_EQ(fs::hard_link_count(other), 2u);
+        else
+            EXPECT_TRUE(fs::is_symlink(logPath()));
+        break;
+    }
+    case Unwritable::SymbolicLinkToNothing:
+        EXPECT_TRUE(fs::is_symlink(logPath()));
+        EXPECT_FALSE(fs::exists(other)) << "made through the link";
         break;
     }
 }

@@ -2,6 +2,7 @@
 // a log which cannot be written is left as it was.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,14 @@ std::string blocks(int first, int last, std::size_t size = 100) {
     std::string text;
     for (int i = first; i <= last; ++i) text += block(i, size);
     return text;
+}
+
+// The file still holds exactly `bytes` (told briefly: the files are big).
+::testing::AssertionResult holds(const std::string& path, const std::string& bytes) {
+    const std::string now = test::readBytes(path);
+    if (now == bytes) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << " changed: " << bytes.size() << " bytes before, " << now.size()
+                                         << " now";
 }
 
 class LogFileTest : public ::testing::Test {
@@ -88,10 +97,78 @@ TEST_F(LogFileTest, PastTheBoundTheOldestWholeBlocksGo) {
     }
 }
 
-TEST_F(LogFileTest, ABigLogWithNoBlocksOfOursIsDroppedWhole) {
-    test::writeBytes(log_, std::string(300 * 1024, 'z'));
+TEST_F(LogFileTest, ABigLogWithNoFurtherBlockStartIsDroppedWhole) {
+    test::writeBytes(log_, "=== old ===\r\n" + std::string(300 * 1024, 'z'));
     ASSERT_TRUE(AppendBounded(log_, block(1), 256 * 1024));
     EXPECT_EQ(test::readBytes(log_), block(1));
+}
+
+// The log writes only to a plain file of its own; whatever else has its name,
+// and whatever that leads to, is left as it was.
+TEST_F(LogFileTest, WhatIsNoPlainLogOfItsOwnIsLeftUntouched) {
+    enum class Kind { SymbolicLink, DanglingLink, HardLink, File, NamedPipe };
+    // Another file, a log of the program itself: only the link rules guard it.
+    const std::string aLog = blocks(1, 3000);
+    struct Case {
+        const char* label;
+        Kind kind;
+        std::string bytes;  // of the file at (or behind) the log's name
+    } const cases[] = {
+        {"a symbolic link to another log", Kind::SymbolicLink, aLog},
+        {"a symbolic link to nothing", Kind::DanglingLink, ""},
+        {"a hard link to another log", Kind::HardLink, aLog},
+        {"a file that does not start like the log", Kind::File, std::string(300000, 'z')},
+        {"a file shorter than a block start", Kind::File, "=="},
+        {"an empty file", Kind::File, ""},
+        {"a named pipe", Kind::NamedPipe, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string log = dir_.file("case" + std::to_string(++n) + ".log");
+        const std::string other = dir_.file("other" + std::to_string(n));
+        switch (c.kind) {
+        case Kind::SymbolicLink:
+            test::writeBytes(other, c.bytes);
+            fs::create_symlink(other, log);
+            break;
+        case Kind::DanglingLink:
+            fs::create_symlink(other, log);
+            break;
+        case Kind::HardLink:
+            test::writeBytes(other, c.bytes);
+            fs::create_hard_link(other, log);
+            break;
+        case Kind::File:
+            test::writeBytes(log, c.bytes);
+            break;
+        case Kind::NamedPipe:
+            ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+            break;
+        }
+        EXPECT_FALSE(AppendBounded(log, block(1), 256 * 1024));
+        switch (c.kind) {
+        case Kind::SymbolicLink:
+        case Kind::DanglingLink:
+            EXPECT_TRUE(fs::is_symlink(log));
+            if (c.kind == Kind::DanglingLink)
+                EXPECT_FALSE(fs::exists(other)) << "made through the link";
+            else
+                EXPECT_TRUE(holds(other, c.bytes));
+            break;
+        case Kind::HardLink:
+            EXPECT_EQ(fs::hard_link_count(other), 2u);
+            EXPECT_TRUE(holds(other, c.bytes));
+            break;
+        case Kind::File:
+            EXPECT_TRUE(fs::is_regular_file(log));
+            EXPECT_TRUE(holds(log, c.bytes));
+            break;
+        case Kind::NamedPipe:
+            EXPECT_TRUE(fs::is_fifo(log));
+            break;
+        }
+    }
 }
 
 TEST_F(LogFileTest, TheRealBoundKeepsTheNewestRuns) {

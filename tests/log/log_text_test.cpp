@@ -45,23 +45,31 @@ TEST(LogTextTest, LongValueIsCutAndMarked) {
     EXPECT_EQ(block, "x: " + std::string(kMaxValue, 'v') + "\r\n");
 }
 
-TEST(LogTextTest, ConcealReplacesEveryOccurrence) {
+// A secret of the definitions (Windows-1252) in a text as the program or a
+// server may give it: any letter case, 8-bit or UTF-8.
+TEST(LogTextTest, SecretsAreFoundInAnyLetterCaseAndEncoding) {
     struct Case {
+        const char* label;
         std::string text;
         std::string secret;
-        std::string concealed;
+        bool holds;
     } const cases[] = {
-        {"pw=Segredo1 and Segredo1", "Segredo1", "pw=*** and ***"},
-        {"aaaa", "aa", "******"},  // each pair in turn
-        {"nothing here", "Segredo1", "nothing here"},
-        {"Segredo1", "", "Segredo1"},
-        {"x: a?b", "a?b", "x: ***"},
+        {"a path naming the password", "servidor:C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB", "dados", true},
+        {"the server's capitals", "Your login OPERADOR_SECRETO is same as one of the SQL role name",
+         "operador_secreto", true},
+        {"accented capitals, 8-bit", "SENHA\xC7\xC3O", "senha\xE7\xE3o", true},
+        {"accented capitals, UTF-8", "login SENHA\xC3\x87\xC3\x83O", "senha\xE7\xE3o", true},
+        {"accented small letters, UTF-8", "senha\xC3\xA7\xC3\xA3o", "SENHA\xC7\xC3O", true},
+        {"the letters of 0x80 to 0x9F, 8-bit", "\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},
+        {"the letters of 0x80 to 0x9F, UTF-8", "\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8", "\x9A\x9C\x9E\xFF", true},
+        {"a sign of three UTF-8 bytes", "pre\xE2\x82\xAC" "o", "PRE\x80O", true},
+        {"accents are no letter case", "SENHACAO", "senha\xE7\xE3o", false},
+        {"the multiplication sign is no capital", "a\xD7" "b", "a\xF7" "b", false},
+        {"UTF-8 of another letter", "senha\xC3\xA8\xC3\xA3o", "senha\xE7\xE3o", false},
+        {"not there", "Driver: Interbase", "Segredo1", false},
     };
-    for (const Case& c : cases) {
-        std::string text = c.text;
-        ConcealIn(text, c.secret);
-        EXPECT_EQ(text, c.concealed) << c.text << " / " << c.secret;
-    }
+    for (const Case& c : cases) EXPECT_EQ(HoldsSecret(c.text, {Folded(c.secret, false)}), c.holds) << c.label;
+    EXPECT_FALSE(HoldsSecret("anything", {})) << "no secrets";
 }
 
 TEST(LogTextTest, WholeBlocksStartAfterALineBreak) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/log/log_text.h"
 #include "platform/log/run_log.h"
 #include "support/file_bytes.h"
 #include "support/wine_process.h"
@@ -84,24 +85,37 @@ TEST_F(RunLogTest, EachRunAppendsItsOwnBlock) {
     EXPECT_LT(text.find("Corrida: 1\r\n"), text.find("Corrida: 2\r\n"));
 }
 
-TEST_F(RunLogTest, ConcealedTextsNeverReachTheFile) {
+// An item whose value holds a secret shows a fixed note instead, whenever
+// the secret became known; other items stay as they were.
+TEST_F(RunLogTest, AnItemHoldingASecretIsLeftOutWhole) {
+    const std::string pass = "Pw-Zx81!qq";
+    const std::string control("Ctl\x01Secret", 10);
     Start("run.log", "1");
-    Note("Antes", "password Pw-Zx81!qq noted before it was known");
-    Conceal("Pw-Zx81!qq");
-    Conceal(std::string("Ctl\x01Secret", 10));
+    Note("Antes", "password " + pass + " noted before it was known");
+    Conceal(pass);
+    Conceal(control);
+    Conceal("Jo\xE3o Operador");
     Conceal("ab");  // too short to look for
-    Note("Depois", {"user=bob;pwd=", "Pw-Zx81!qq", ";"});
-    Note("Controle", std::string("Ctl\x01Secret", 10));
+    Note("Depois", {"user=bob;pwd=", "PW-ZX81!QQ", ";"});
+    Note("Controle", control);
+    Note("Banco de dados", "servidor:C:\\JO\xC3O OPERADOR\\X.FDB");
+    Note("Conex\xE3o", "n\xE3o aberta: Your login JO\xC3\x83O OPERADOR is same as one of the SQL role name");
+    Note("Longo", std::string(kMaxValue - 4, 'v') + pass);  // shown only up to the cut
     Note("Curto", "ab");
+    Note("Livre", "Jo\xE3o");
     Finish(1);
 
     const std::string text = test::readBytes(log_);
-    EXPECT_EQ(text.find("Pw-Zx81!qq"), std::string::npos);
-    EXPECT_EQ(text.find("Ctl?Secret"), std::string::npos);
-    EXPECT_NE(text.find("Antes: password *** noted before it was known\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Depois: user=bob;pwd=***;\r\n"), std::string::npos);
-    EXPECT_NE(text.find("Controle: ***\r\n"), std::string::npos);
-    EXPECT_NE(text.find("Curto: ab\r\n"), std::string::npos);
+    const std::string omitted = ": (omitido: cont\xE9m um dado sigiloso)\r\n";
+    for (const char* label : {"Antes", "Depois", "Controle", "Banco de dados", "Conex\xE3o", "Longo"})
+        EXPECT_NE(text.find(std::string("\r\n") + label + omitted), std::string::npos) << label << " in " << text;
+    EXPECT_NE(text.find("\r\nCurto: ab\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nLivre: Jo\xE3o\r\n"), std::string::npos);
+    const std::string folded = Folded(text, false);
+    for (const std::string& secret : {pass, std::string("Ctl?Secret"), std::string("Jo\xE3o Operador"),
+                                      std::string("Pw-Z")})
+        EXPECT_EQ(folded.find(Folded(secret, false)), std::string::npos) << secret;
+    EXPECT_FALSE(HoldsSecret(text, {Folded("Jo\xE3o Operador", false)})) << "nor in UTF-8";
 }
 
 TEST_F(RunLogTest, ConcealedTextsAreForgottenWithTheRun) {
