@@ -12,7 +12,7 @@ release_pkgs=(cmake make git g++-mingw-w64-i686 mingw-w64-i686-dev firebird-dev
 case ${1:-all} in
   release) pkgs=("${release_pkgs[@]}") ;;
   all)
-    pkgs=("${release_pkgs[@]}" ninja-build g++ googletest libgtest-dev procps strace
+    pkgs=("${release_pkgs[@]}" unzip ninja-build g++ googletest libgtest-dev procps strace
           wine wine32:i386 wine64 wine32-tools:i386 gcc-multilib g++-multilib fonts-wine
           xvfb xauth xdotool imagemagick
           firebird3.0-server firebird3.0-server-core firebird3.0-server-core:i386

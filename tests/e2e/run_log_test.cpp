@@ -181,11 +181,14 @@ TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
         "Registro de conex\xF5" "es: " + dosFolder + "\\dbxconnections.ini",
         "Registro de drivers: " + dosFolder + "\\dbxdrivers.ini",
         "Driver: Interbase",
-        "Biblioteca do driver: dbexpint.dll (getSQLDriverINTERBASE)",
+        "Biblioteca do driver: embutida no programa (getSQLDriverINTERBASE): " + dosFolder +
+            "\\dbexpint.dll n\xE3o existe",
         "Biblioteca cliente: gds32.dll",
         "Banco de dados: " + databaseName(),
+        "Servidor: ",  // checked below
         "Conex\xE3o: aberta",
         "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 1 de 1 encontrado(s)",
+        "Espera por bloqueios: at\xE9 30 s (lock time-out do servidor)",
         "Transa\xE7\xE3o: iniciada",
         std::string("Comando: ") + kStatements[0] + " => 2 linha(s)",
         std::string("Comando: ") + kStatements[1] + " => 1 linha(s)",
@@ -200,6 +203,9 @@ TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (i == 2)
             EXPECT_TRUE(std::regex_match(block.items[i], std::regex("Windows: NT \\d+\\.\\d+\\.\\d+.*")))
+                << block.items[i];
+        else if (i == 11)
+            EXPECT_TRUE(std::regex_match(block.items[i], std::regex("Servidor: LI-V3\\.0\\.\\d+\\.\\d+ Firebird 3\\.0")))
                 << block.items[i];
         else
             EXPECT_EQ(block.items[i], expected[i]);

@@ -1,5 +1,6 @@
-// What ships: the program and its driver as a Windows 95/NT 4 system loads
-// them, and the resources the program carries.
+// What ships: the program as a Windows 95/NT 4 system loads it, the
+// resources it carries, the archive a site unpacks, and the driver library
+// the build still makes for a folder that holds our own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,15 +14,17 @@
 #include "orv_version.h"
 #include "platform/os/file.h"
 #include "support/pe_image.h"
+#include "support/zip_archive.h"
 #include "support/wine_process.h"
 
 namespace orv::test {
 namespace {
 
 std::string shipped(const std::string& file) { return windowsBuildDir() + "/ship/" + file; }
+std::string builtDriver() { return windowsBuildDir() + "/driver/dbexpint.dll"; }
 
 #define ORV_NEED_SHIPPED(path) \
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no Windows build at " << (path)
+    ASSERT_TRUE(std::filesystem::exists(path)) << "no Windows build at " << (path)
 
 const PeResource* find(const std::vector<PeResource>& resources, const std::string& type, const std::string& name) {
     for (const auto& r : resources)
@@ -71,6 +74,33 @@ TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
                              "name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
                              "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""})
         EXPECT_NE(xml.find(part), std::string::npos) << part;
+}
+
+// Vista and later never take it for an installer and ask for elevation, 8.1
+// and later report their own version to it, and the high-density screens of
+// newer systems do not stretch the window it scales itself.
+TEST(ProgramResourcesTest, ManifestAsksForNoElevationNamesTheSystemsAndIsDpiAware) {
+    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
+    ORV_NEED_SHIPPED(exe);
+    const auto resources = ReadPeResources(exe);
+    const PeResource* manifest = find(resources, "#24", "#1");
+    ASSERT_NE(manifest, nullptr) << "no application manifest";
+    const std::string& xml = manifest->data;
+    // The trust section in the namespace Windows XP before SP3 reads without failing.
+    for (const char* part :
+         {"<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v2\">",
+          "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+          "<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">",
+          "<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>",   // Vista
+          "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",   // 7
+          "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",   // 8
+          "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",   // 8.1
+          "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",   // 10 and 11
+          "<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">",
+          "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"})
+        EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
+    EXPECT_EQ(xml.find("requireAdministrator"), std::string::npos);
+    EXPECT_EQ(xml.find("highestAvailable"), std::string::npos);
 }
 
 // The window's layout as the build wrote it from the package; the data
@@ -144,7 +174,7 @@ TEST(SamplePackageFilesTest, CarryNoNameOfTheDefaultPackage) {
         const std::string bytes = readWholeFileDenyWrite(entry.path().string());
         for (const char* name : defaults) EXPECT_FALSE(holds(bytes, name)) << entry.path() << " holds " << name;
     }
-    EXPECT_GE(files, 5u) << "the program, the driver and three definitions files";
+    EXPECT_GE(files, 5u) << "the program, its guide and three definitions files";
 
     const std::string exe = readWholeFileDenyWrite(sampleShipped(kSampleExe));
     for (const char* own :
@@ -167,11 +197,17 @@ TEST(SamplePackageFilesTest, ManifestNamesTheSamplePackage) {
     EXPECT_EQ(layout->data, readWholeFileDenyWrite(sampleWindowsBuildDir() + "/generated/Unit1.layout"));
 }
 
+// A routine the 95 family lacks or only stubs: the Unicode ones (the A and
+// W pairs of the system's libraries, and the runtime's wide ones).
+bool isUnicodeRoutine(const std::string& name) {
+    return (!name.empty() && name.back() == 'W') || name.rfind("_w", 0) == 0;
+}
+
 TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
     const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
-    const std::string dll = shipped("dbexpint.dll");
     ORV_NEED_SHIPPED(exe);
-    for (const std::string& file : {exe, dll}) {
+    ASSERT_TRUE(std::filesystem::exists(builtDriver())) << "no " << builtDriver();
+    for (const std::string& file : {exe, builtDriver()}) {
         SCOPED_TRACE(file);
         std::string raw;
         const auto imports = PeImports(file, raw);
@@ -180,31 +216,66 @@ TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
         EXPECT_NE(raw.find("MinorSubsystemVersion\t0"), std::string::npos);
         EXPECT_EQ(raw.find("DYNAMIC_BASE"), std::string::npos) << "no ASLR flag for the old loaders";
         ASSERT_EQ(imports.count("KERNEL32.DLL"), 1u) << raw;
+        EXPECT_EQ(imports.at("KERNEL32.DLL").count("LoadLibraryA"), 1u) << "the reading of the imports works";
         for (const auto& [library, names] : imports) {
             EXPECT_TRUE(library == "KERNEL32.DLL" || library == "USER32.DLL" || library == "GDI32.DLL" ||
                         library == "COMCTL32.DLL" || library == "ADVAPI32.DLL" || library == "MSVCRT.DLL")
                 << "imports " << library;
             for (const char* late : {"CreateToolhelp32Snapshot", "Process32First", "Process32Next",
                                      "EnumProcesses", "EnumProcessModules", "GetModuleFileNameExA",
-                                     "InitCommonControlsEx", "GetTickCount64"})
+                                     "InitCommonControlsEx", "GetTickCount64", "SetDllDirectoryA"})
                 EXPECT_EQ(names.count(late), 0u) << late << " imported from " << library;
+            for (const std::string& name : names)
+                EXPECT_FALSE(isUnicodeRoutine(name)) << name << " imported from " << library;
         }
     }
-    // The bound holds only while the build keeps what the README lists under
-    // the weight: link-time optimisation, std::string instantiated in our own
-    // code, our own throw helpers and thread support. A compiler or runtime
-    // that defeats one of them shows here.
-    const auto total = std::filesystem::file_size(exe) + std::filesystem::file_size(dll);
-    EXPECT_LE(total, 180u * 1024u) << "the executable and the driver weigh " << total << " bytes";
+    // The executable alone is all a site needs. The bound holds only while
+    // the build keeps what the README lists under the weight: link-time
+    // optimisation, std::string instantiated in our own code, our own throw
+    // helpers and thread support. A compiler or runtime that defeats one of
+    // them shows here.
+    const auto weight = std::filesystem::file_size(exe);
+    EXPECT_LE(weight, 180u * 1024u) << "the executable weighs " << weight << " bytes";
 }
 
-TEST(ShippedBinariesTest, DriverExportsItsEntryPointByPlainName) {
-    const std::string dll = shipped("dbexpint.dll");
-    ORV_NEED_SHIPPED(dll);
+// The driver library, where a folder holds our own: its entry point by its
+// plain name, and the mark that tells the program it is its own.
+TEST(ShippedBinariesTest, DriverExportsItsEntryPointByPlainNameAndCarriesItsMark) {
+    const std::string dll = builtDriver();
+    ASSERT_TRUE(std::filesystem::exists(dll)) << "no " << dll;
     std::string raw;
     PeImports(dll, raw);
     EXPECT_NE(raw.find("getSQLDriverINTERBASE"), std::string::npos);
     EXPECT_EQ(raw.find("getSQLDriverINTERBASE@"), std::string::npos) << "a decorated name GetProcAddress cannot find";
+    const auto resources = ReadPeResources(dll);
+    const PeResource* mark = find(resources, "#10", "DBXORVANDELDRIVER");
+    ASSERT_NE(mark, nullptr) << "no mark";
+    EXPECT_EQ(mark->data, "Dazir Orvandel dbexpint, interface 2");
+}
+
+// Unpacked into a product's folder, every replacement accepted, the archive
+// must replace none of the product's files: at its top only the program and
+// its guide, named by the package; the samples in a folder of that name.
+TEST(ShippedArchiveTest, FitsIntoAProductsFolder) {
+    const std::string archive = windowsBuildDir() + "/archive/Dazir_Orvandel_Zedare_Morza-" ORV_VERSION_STRING ".zip";
+    ASSERT_TRUE(std::filesystem::exists(archive)) << "no " << archive;
+    const std::vector<std::string> entries = ZipEntries(archive);
+    const std::vector<std::string> expected = {
+        "Dazir_Orvandel_Zedare_Morza-LEIAME.txt",
+        "Dazir_Orvandel_Zedare_Morza.exe",
+        "Dazir_Orvandel_Zedare_Morza/dbxconnections.ini",
+        "Dazir_Orvandel_Zedare_Morza/dbxdrivers.ini",
+        "Dazir_Orvandel_Zedare_Morza/fbclient/dbxdrivers.ini",
+    };
+    EXPECT_EQ(entries, expected);
+    for (const std::string& entry : entries) {
+        const std::string top = folded(entry);
+        for (const char* productFile :
+             {"dbexpint.dll", "dbxconnections.ini", "dbxdrivers.ini", "gds32.dll", "fbclient.dll", "leiame.txt"})
+            EXPECT_NE(top, productFile) << entry;
+    }
+    EXPECT_EQ(readWholeFileDenyWrite(shipped("Dazir_Orvandel_Zedare_Morza.exe")),
+              readWholeFileDenyWrite(windowsBuildDir() + "/app/Dazir_Orvandel_Zedare_Morza.exe"));
 }
 
 struct VersionCase {
@@ -223,8 +294,8 @@ class ShippedVersionTest : public ::testing::TestWithParam<VersionCase> {};
 // 1252, and exactly these strings: there is no company or copyright to state.
 TEST_P(ShippedVersionTest, DetailsShowTheProjectVersionInBrazilianPortuguese) {
     const VersionCase& c = GetParam();
-    const std::string path = (c.sample ? sampleWindowsBuildDir() : windowsBuildDir()) + "/ship/" + c.file;
-    ORV_NEED_SHIPPED(shipped("dbexpint.dll"));
+    const std::string build = c.sample ? sampleWindowsBuildDir() : windowsBuildDir();
+    const std::string path = c.fileType == 2 ? builtDriver() : build + "/ship/" + c.file;
     ASSERT_TRUE(std::filesystem::exists(path)) << "no " << path;
     const auto resources = ReadPeResources(path);
     std::vector<const PeResource*> versions;
@@ -280,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the machine that built them.
 TEST(ShippedBinariesTest, CarryNoTimeStampNorBuildFolder) {
     const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
-    const std::string dll = shipped("dbexpint.dll");
+    const std::string dll = builtDriver();
     ORV_NEED_SHIPPED(exe);
     const std::string buildDir = std::filesystem::canonical(windowsBuildDir()).string();
     for (const std::string& file : {exe, dll}) {
@@ -298,6 +369,7 @@ TEST(ShippedBinariesTest, CarryNoTimeStampNorBuildFolder) {
 struct GuideCase {
     const char* label;
     bool sample;          // the sample package's build, else the default's
+    const char* exe;      // the package's exe
     const char* program;  // the program's row in the table of files
     const char* models;   // the models, as the guide's first paragraph names them
     const char* log;
@@ -312,8 +384,8 @@ class DeployersGuideTest : public ::testing::TestWithParam<GuideCase> {};
 TEST_P(DeployersGuideTest, IsAWindowsTextNamingEveryShippedFileTheExitCodesAndTheLog) {
     const GuideCase& c = GetParam();
     const std::string build = c.sample ? sampleWindowsBuildDir() : windowsBuildDir();
-    const std::string guidePath = build + "/ship/LEIAME.txt";
-    ORV_NEED_SHIPPED(shipped("LEIAME.txt"));
+    const std::string guideName = std::string(c.exe) + "-LEIAME.txt";
+    const std::string guidePath = build + "/ship/" + guideName;
     ASSERT_TRUE(std::filesystem::exists(guidePath)) << "no " << guidePath;
     const std::string guide = readWholeFileDenyWrite(guidePath);
     EXPECT_EQ(guide, readWholeFileDenyWrite(build + "/generated/LEIAME.txt"));
@@ -340,13 +412,18 @@ TEST_P(DeployersGuideTest, IsAWindowsTextNamingEveryShippedFileTheExitCodesAndTh
 
     const std::filesystem::path ship = build + "/ship";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ship)) {
-        if (!entry.is_regular_file() || entry.path().filename() == "LEIAME.txt") continue;
+        if (!entry.is_regular_file() || entry.path().filename() == guideName) continue;
         std::string name = entry.path().lexically_relative(ship).string();
         for (char& ch : name)
             if (ch == '/') ch = '\\';
-        EXPECT_NE(guide.find("\r\n  " + name + " "), std::string::npos) << "the guide does not say where " << name << " goes";
+        // Its text beside it, or on the lines after a long name.
+        EXPECT_TRUE(guide.find("\r\n  " + name + " ") != std::string::npos ||
+                    guide.find("\r\n  " + name + "\r\n ") != std::string::npos)
+            << "the guide does not say what " << name << " is";
     }
     for (const char* part : {"[OrvandelConnection]", "Database=", "User_Name=", "Password=",
+                             "Copie o execut\xE1vel para a pasta do Dazir Orvandel, a que tem o\r\ndbxconnections.ini",
+                             "ONDE O PROGRAMA PROCURA CADA BIBLIOTECA", "msvcrt.dll",
                              "\r\n  0  os modelos foram registrados\r\n", "\r\n  1  todos os outros casos",
                              c.program, c.models, c.log})
         EXPECT_NE(guide.find(part), std::string::npos) << part;
@@ -355,12 +432,12 @@ TEST_P(DeployersGuideTest, IsAWindowsTextNamingEveryShippedFileTheExitCodesAndTh
 INSTANTIATE_TEST_SUITE_P(
     Packages, DeployersGuideTest,
     ::testing::Values(
-        GuideCase{"ZedareMorza", false,
-                  "\r\n  Dazir_Orvandel_Zedare_Morza.exe  na pasta do Dazir Orvandel (serve qualquer\r\n",
+        GuideCase{"ZedareMorza", false, "Dazir_Orvandel_Zedare_Morza",
+                  "\r\n  Dazir_Orvandel_Zedare_Morza.exe  o pacote de atualiza\xE7\xE3o: vai na pasta do\r\n",
                   " os modelos de equipamento REP MORZA (2), MORZA 584 (9) e\r\nMORZA KIRO (15). Roda",
                   "%TEMP%\\Dazir_Orvandel_Zedare_Morza.log"},
-        GuideCase{"TeskaLumen", true,
-                  "\r\n  Dazir_Orvandel_Teska_Lumen.exe   na pasta do Dazir Orvandel (serve qualquer\r\n",
+        GuideCase{"TeskaLumen", true, "Dazir_Orvandel_Teska_Lumen",
+                  "\r\n  Dazir_Orvandel_Teska_Lumen.exe   o pacote de atualiza\xE7\xE3o: vai na pasta do\r\n",
                   " os modelos de equipamento TESKA L\xDAMEN 10 (41) e TESKA 200\r\n(7). Roda",
                   "%TEMP%\\Dazir_Orvandel_Teska_Lumen.log"}),
     [](const ::testing::TestParamInfo<GuideCase>& p) { return std::string(p.param.label); });
