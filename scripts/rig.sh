@@ -192,7 +192,7 @@ do_up() {
   done
   adapter=$(cd "$build/rig/wine-fbclient" 2>/dev/null && pwd) ||
     die "no $build/rig/wine-fbclient: build the native tree first (cmake --preset native && cmake --build --preset native)"
-  for f in gds32.dll gds32.dll.so fbclient.dll fbclient.dll.so; do
+  for f in gds32.dll gds32.dll.so fbclient.dll fbclient.dll.so orvclient.dll orvclient.dll.so; do
     [ -f "$adapter/$f" ] || die "$adapter/$f missing: build the native tree first"
   done
   workers=$(worker_count) || exit 1

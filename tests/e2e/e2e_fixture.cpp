@@ -1,5 +1,7 @@
 #include "e2e/e2e_fixture.h"
 
+#include "orv_version.h"
+
 #include <ibase.h>
 #include <signal.h>
 
@@ -81,6 +83,11 @@ ProgramFolder::ProgramFolder(const test::TestDir& dir, const std::string& folder
                              const Build& build)
     : path_(dir.makeDir(folder)), exeName_(exeName) {
     exe_ = dir.copyIn(build.dir + "/app/" + build.exeFile, folder + "/" + exeName);
+}
+
+ProgramFolder::ProgramFolder(const std::string& path, const std::string& exeName)
+    : path_(path), exe_(path + "/" + exeName), exeName_(exeName) {
+    if (!fs::exists(exe_)) throw std::runtime_error("no program at " + exe_);
 }
 
 void ProgramFolder::write(const Definitions& definitions) const {
@@ -230,6 +237,26 @@ std::unique_ptr<test::WineProcess> E2eTest::startHolder(const std::string& tool,
     if (test::waitForLine(options.stdoutPath, kSafety).value_or("(nothing)") != "held\n")
         throw std::runtime_error(tool + " does not hold: " + test::readBytes(options.stderrPath));
     return holder;
+}
+
+void E2eTest::keepRunLog() {
+    temp_ = std::make_unique<test::ScopedWineUserEnvironment>("TEMP", test::toDosPath(dir_.makeDir("temp")));
+    if (!temp_->ok()) throw std::runtime_error("cannot set TEMP");
+}
+
+std::string E2eTest::runLogText() const {
+    std::string exe = kExeName;
+    return test::readBytes(dir_.file("temp/" + exe.substr(0, exe.size() - 4) + ".log"));
+}
+
+std::vector<test::LogBlock> E2eTest::runLog() const { return test::ParseLogBlocks(runLogText()); }
+
+std::string ownDriverLibrary() { return test::windowsBuildDir() + "/driver/dbexpint.dll"; }
+std::string foreignDriverLibrary() { return test::windowsBuildDir() + "/rig/win-tools/foreign/dbexpint.dll"; }
+std::string placedClientLibrary() { return std::string(ORV_NATIVE_BUILD_DIR) + "/rig/wine-fbclient/orvclient.dll"; }
+std::string releaseArchive() {
+    const std::string exe = kExeName;
+    return test::windowsBuildDir() + "/archive/" + exe.substr(0, exe.size() - 4) + "-" ORV_VERSION_STRING ".zip";
 }
 
 void E2eTest::SetUp() {

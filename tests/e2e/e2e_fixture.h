@@ -17,6 +17,7 @@
 #include "e2e/texts.h"
 #include "support/firebird_db.h"
 #include "support/robot.h"
+#include "support/run_log_blocks.h"
 #include "support/wine_process.h"
 
 namespace orv::e2e {
@@ -62,6 +63,8 @@ class ProgramFolder {
 public:
     ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName,
                   const Build& build = defaultBuild());
+    // A folder that holds the program already (unpacked there, say).
+    ProgramFolder(const std::string& path, const std::string& exeName);
 
     const std::string& path() const { return path_; }
     const std::string& exe() const { return exe_; }
@@ -187,6 +190,12 @@ protected:
     // which bears the title.
     void expectOwnedByApplication(const ProgramFolder& folder, const Window& form, const std::string& title);
 
+    // From now on every program started writes its run log into the test's
+    // folder (TEMP); runLog() reads it.
+    void keepRunLog();
+    std::vector<test::LogBlock> runLog() const;
+    std::string runLogText() const;
+
     // From now on every attachment to the database leaves the client's process id.
     void logAttachments();
     std::vector<std::string> attachedProcessIds();
@@ -202,7 +211,18 @@ protected:
     test::TestDir dir_;
     std::unique_ptr<test::FirebirdDb> db_;
     test::Robot robot_;
+    std::unique_ptr<test::ScopedWineUserEnvironment> temp_;
 };
+
+// Libraries and archives of the builds that tests put into a site's folders.
+// This program's own driver library, the tests' library of another interface
+// under the same name (it records its loads and calls in "<its path>.calls"),
+// the rig's client library placeholder found only where it is put, and the
+// archive a site unpacks.
+std::string ownDriverLibrary();
+std::string foreignDriverLibrary();
+std::string placedClientLibrary();
+std::string releaseArchive();
 
 // Label1, Memo1 and ProgressBar1 of a dumped update window after the run's
 // report: `text` in the label and appended to the memo, the bar shown at

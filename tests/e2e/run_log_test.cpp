@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "support/file_bytes.h"
+#include "support/run_log_blocks.h"
 #include "e2e/e2e_fixture.h"
 #include "orv_version.h"
 
@@ -57,50 +58,9 @@ std::string asciiUpper(std::string text) {
 // What an item holding a secret shows.
 const char kOmitted[] = "(omitido: cont\xE9m um dado sigiloso)";
 
-// One block of the log: its header and its items, each item with its
-// continuation lines joined by "\n".
-struct Block {
-    std::string header;
-    std::vector<std::string> items;
+using Block = test::LogBlock;
 
-    // The first item that starts so, or null.
-    const std::string* find(const std::string& start) const {
-        for (const std::string& item : items)
-            if (startsWith(item, start)) return &item;
-        return nullptr;
-    }
-};
-
-// The blocks of a log; a line that fits none of the three kinds, or one not
-// ended by CR LF, fails the test.
-std::vector<Block> parseBlocks(const std::string& text) {
-    std::vector<Block> blocks;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "the log's last line has no CR LF: " << text.substr(at);
-            break;
-        }
-        const std::string line = text.substr(at, end - at);
-        at = end + 2;
-        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a bare line break in: " << line;
-        if (startsWith(line, "=== ")) {
-            blocks.push_back({line, {}});
-        } else if (blocks.empty()) {
-            ADD_FAILURE() << "a line before any block: " << line;
-        } else if (startsWith(line, "  ")) {
-            if (blocks.back().items.empty())
-                ADD_FAILURE() << "a continuation with nothing to continue: " << line;
-            else
-                blocks.back().items.back() += "\n" + line.substr(2);
-        } else {
-            EXPECT_NE(line.find(": "), std::string::npos) << "not an item: " << line;
-            blocks.back().items.push_back(line);
-        }
-    }
-    return blocks;
-}
+std::vector<Block> parseBlocks(const std::string& text) { return test::ParseLogBlocks(text); }
 
 void expectHeader(const Block& block) {
     static const std::regex header("=== \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\(processo \\d+\\) ===");
