@@ -1,0 +1,137 @@
+// The run against servers older than Firebird 2.0 (InterBase, Firebird 1.x),
+// which have no lock time-out: the rig's client adapter plays one over the
+// real server (its version answers, and its refusal of the time-out's item).
+// The run stays bounded all the same: it does not wait, and tries the whole
+// transaction again for 30 s at most.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "e2e/e2e_fixture.h"
+#include "support/scoped_env.h"
+
+namespace orv::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using test::describe;
+
+constexpr std::chrono::seconds kBound{30};
+
+const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}};
+const std::vector<ModelRow> kRegistered = {{"OUTRO 100", 2, "outro"},
+                                           {"REP MORZA", 2, std::nullopt},
+                                           {"MORZA 584", 9, std::nullopt},
+                                           {"MORZA KIRO", 15, std::nullopt}};
+const char kLockOtherModel[] = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'OUTRO 100'";
+const char kBoundItem[] =
+    "Espera por bloqueios: sem esperar; a transa\xE7\xE3o \xE9 tentada de novo por at\xE9 30 s (o servidor n\xE3o "
+    "tem lock time-out)";
+const char kTriedAgain[] = "Transa\xE7\xE3o: tentada de novo (";
+
+struct PlayedServer {
+    const char* name;     // what the adapter is asked to play
+    const char* version;  // what it answers
+};
+
+void PrintTo(const PlayedServer& s, std::ostream* os) { *os << s.name; }
+
+bool endedWith(const test::ExitStatus& status, int code) { return status.exited && status.code == code; }
+
+class OlderServerTest : public E2eTest, public ::testing::WithParamInterface<PlayedServer> {
+protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        createModelo(kRows);
+        keepRunLog();
+    }
+
+    long itemsStarting(const std::string& start) const {
+        const std::vector<test::LogBlock> blocks = runLog();
+        if (blocks.size() != 1) return -1;
+        const std::vector<std::string>& items = blocks.front().items;
+        return std::count_if(items.begin(), items.end(),
+                             [&](const std::string& item) { return item.rfind(start, 0) == 0; });
+    }
+    void expectServerAndBoundTold() const {
+        const std::vector<test::LogBlock> blocks = runLog();
+        ASSERT_EQ(blocks.size(), 1u) << runLogText();
+        EXPECT_NE(blocks.front().find(std::string("Servidor: ") + GetParam().version), nullptr) << runLogText();
+        EXPECT_NE(blocks.front().find(kBoundItem), nullptr) << runLogText();
+    }
+
+    test::ScopedEnv played_{"ORV_RIG_PLAY_SERVER", std::string(GetParam().name)};
+};
+
+TEST_P(OlderServerTest, RegistersTheModelsAndTellsTheServerAndTheBound) {
+    const ProgramFolder folder = install();
+    ProgramRun run(folder);
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
+    EXPECT_EQ(box.text, kDoneBox);
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    EXPECT_EQ(modelo(), rowsOf(kRegistered));
+    expectServerAndBoundTold();
+    EXPECT_EQ(itemsStarting(kTriedAgain), 0);
+}
+
+// Somebody else's change of MODELO never committed: the run's reservation
+// is refused at each try, and after 30 s of tries the run reports the
+// failure, changing nothing.
+TEST_P(OlderServerTest, LockHeldPastTheBoundFailsTheRunAndChangesNothing) {
+    const std::vector<Row> before = modelo();
+    const ProgramFolder folder = install();
+    RowLock lock(*db_, kLockOtherModel);
+    const auto started = Clock::now();
+    ProgramRun run(folder);
+    mainWindow(run);
+    // Well inside the bound it is still trying: a run that gave up at once
+    // would have shown its box by now.
+    std::this_thread::sleep_for(10s - std::min<Clock::duration>(Clock::now() - started, 10s));
+    EXPECT_TRUE(run.running()) << "the run gave up long before its bound";
+
+    const MessageBoxInfo box = messageBox(run, kBoxCaption, kBound + 60s);
+    EXPECT_EQ(box.text, kFailedBox);
+    EXPECT_EQ(modelo(), before);
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 1)) << describe(status);
+    lock.release();
+    EXPECT_EQ(modelo(), before);
+    expectServerAndBoundTold();
+    EXPECT_GE(itemsStarting(kTriedAgain), 5) << runLogText();
+    EXPECT_GE(itemsStarting("Transa\xE7\xE3o: n\xE3o iniciada: "), 1) << runLogText();
+}
+
+TEST_P(OlderServerTest, LockReleasedWithinTheBoundLetsTheRunSucceed) {
+    const ProgramFolder folder = install();
+    auto lock = std::make_unique<RowLock>(*db_, kLockOtherModel);
+    ProgramRun run(folder);
+    mainWindow(run);
+    std::this_thread::sleep_for(4s);
+    EXPECT_TRUE(run.running()) << "the run did not try again";
+    lock.reset();
+
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
+    EXPECT_EQ(box.text, kDoneBox);
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    EXPECT_EQ(modelo(), rowsOf(kRegistered));
+    EXPECT_GE(itemsStarting(kTriedAgain), 1) << runLogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Played, OlderServerTest,
+                         ::testing::Values(PlayedServer{"interbase-7.5", "WI-V7.5.1.80"},
+                                           PlayedServer{"firebird-1.5", "WI-V1.5.6.5026 Firebird 1.5"}),
+                         [](const auto& p) {
+                             return std::string(p.param.name[0] == 'i' ? "InterBase75" : "Firebird15");
+                         });
+
+}  // namespace
+}  // namespace orv::e2e
