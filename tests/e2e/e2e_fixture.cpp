@@ -115,10 +115,10 @@ void ProgramFolder::write(const Definitions& definitions) const {
 
 namespace {
 
-test::WineOptions runOptions(const ProgramFolder& folder) {
+test::WineOptions runOptions(const ProgramFolder& folder, const std::string& startFolder) {
     static int serial = 0;
     test::WineOptions options;
-    options.workDir = folder.path();
+    options.workDir = startFolder.empty() ? folder.path() : startFolder;
     // Beside the folder, not in it: the program's folder holds only what an installation has.
     const std::string stem =
         (fs::path(folder.path()).parent_path() / (folder.exeName() + "." + std::to_string(++serial))).string();
@@ -138,11 +138,12 @@ test::WineOptions inPrefix(test::WineOptions options, const std::string& prefix)
 
 }  // namespace
 
-ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args, const std::string& prefix)
+ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args, const std::string& prefix,
+                       const std::string& startFolder)
     : label_(folder.exe()),
       exeName_(folder.exeName()),
       prefix_(prefix),
-      process_(folder.exe(), args, inPrefix(runOptions(folder), prefix)) {}
+      process_(folder.exe(), args, inPrefix(runOptions(folder, startFolder), prefix)) {}
 
 std::string ProgramRun::endText() {
     const std::optional<test::ExitStatus> status = process_.waitFor(0ms);

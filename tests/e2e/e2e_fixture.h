@@ -81,9 +81,10 @@ private:
 // One start of the program in its folder; killed with the object if still running.
 class ProgramRun {
 public:
-    // `prefix`: the Wine prefix of another workstation (empty: the test's own).
+    // `prefix`: the Wine prefix of another workstation (empty: the test's own);
+    // `startFolder`: the current folder it starts in (empty: its own folder).
     explicit ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args = {},
-                        const std::string& prefix = {});
+                        const std::string& prefix = {}, const std::string& startFolder = {});
 
     pid_t pid() const { return process_.pid(); }
     const std::string& exeName() const { return exeName_; }

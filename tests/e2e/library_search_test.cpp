@@ -1,0 +1,127 @@
+// Where the program takes its libraries from: never from the folder it was
+// started in, the driver library only from its own folder, the client
+// library from its own folder, the system folder or PATH. (PSAPI, taken from
+// the system folder by its whole path, cannot be shown here: Wine takes its
+// own whatever lies elsewhere.) Planted libraries are the tests' own stand-in, which
+// records every load in "<its path>.calls".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/e2e_fixture.h"
+#include "support/file_bytes.h"
+
+namespace orv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using test::describe;
+
+const std::vector<ModelRow> kRows = {{"OUTRO 100", 2, "outro"}};
+const std::vector<ModelRow> kRegistered = {{"OUTRO 100", 2, "outro"},
+                                           {"REP MORZA", 2, std::nullopt},
+                                           {"MORZA 584", 9, std::nullopt},
+                                           {"MORZA KIRO", 15, std::nullopt}};
+
+bool endedWith(const test::ExitStatus& status, int code) { return status.exited && status.code == code; }
+
+class LibrarySearchTest : public E2eTest {
+protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        createModelo(kRows);
+        keepRunLog();
+    }
+    // The stand-in under `name` in `folder` of the test's folder: its path.
+    std::string plant(const std::string& folder, const std::string& name) {
+        dir_.makeDir(folder);
+        return dir_.copyIn(foreignDriverLibrary(), folder + "/" + name);
+    }
+    static bool loaded(const std::string& planted) { return fs::exists(planted + ".calls"); }
+    // One run to the box with that text, OK pressed: its exit status.
+    test::ExitStatus runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
+                              const std::string& startFolder = {}) {
+        ProgramRun run(folder, {}, {}, startFolder);
+        const MessageBoxInfo box = messageBox(run, caption);
+        EXPECT_EQ(box.text, text);
+        pressOk(box);
+        return run.finish();
+    }
+    std::string item(const std::string& label) const {
+        const std::vector<test::LogBlock> blocks = runLog();
+        const std::string* found = blocks.size() == 1 ? blocks.front().find(label + ": ") : nullptr;
+        return found ? *found : "(no " + label + " in " + runLogText() + ")";
+    }
+};
+
+// A client library only in the folder the program was started from: the
+// open fails as for a missing one, and the planted library never runs.
+TEST_F(LibrarySearchTest, ClientLibraryInTheStartFolderIsNotLoaded) {
+    Definitions definitions;
+    definitions.vendorLib = "orvplant.dll";
+    const ProgramFolder folder = install(definitions);
+    const std::string planted = plant("downloads", "orvplant.dll");
+
+    const test::ExitStatus status = runToBox(folder, kTitle, kDatabaseNotFound, dir_.file("downloads"));
+    EXPECT_TRUE(endedWith(status, 1)) << describe(status);
+    EXPECT_FALSE(loaded(planted)) << test::readBytes(planted + ".calls");
+    EXPECT_EQ(modelo(), rowsOf(kRows));
+}
+
+// The driver library named without a folder is the one in the program's
+// folder: our own driver in a PATH folder is not taken.
+TEST_F(LibrarySearchTest, DriverLibraryOnThePathIsNotTaken) {
+    const ProgramFolder folder = install();
+    const std::string onPath = dir_.makeDir("onpath");
+    dir_.copyIn(ownDriverLibrary(), "onpath/dbexpint.dll");
+    test::ScopedWineUserEnvironment path("PATH", test::toDosPath(onPath));
+    ASSERT_TRUE(path.ok());
+
+    const test::ExitStatus status = runToBox(folder, kBoxCaption, kDoneBox);
+    EXPECT_TRUE(endedWith(status, 0)) << describe(status);
+    EXPECT_EQ(item("Biblioteca do driver"), "Biblioteca do driver: embutida no programa (getSQLDriverINTERBASE): " +
+                                                test::toDosPath(folder.path()) + "\\dbexpint.dll n\xE3o existe");
+}
+
+enum class ClientPlace { ProgramFolder, SystemFolder, PathFolder };
+
+struct ClientCase {
+    const char* name;
+    ClientPlace place;
+};
+
+void PrintTo(const ClientCase& c, std::ostream* os) { *os << c.name; }
+
+class ClientLibraryPlaces : public LibrarySearchTest, public ::testing::WithParamInterface<ClientCase> {};
+
+// The client library is still found where a site keeps it. The rig's
+// orvclient.dll is found only where the test puts it; gds32.dll lies in the
+// prefix's system folder.
+TEST_P(ClientLibraryPlaces, AreSearched) {
+    const ClientPlace place = GetParam().place;
+    Definitions definitions;
+    definitions.vendorLib = place == ClientPlace::SystemFolder ? "gds32.dll" : "orvclient.dll";
+    const ProgramFolder folder = install(definitions);
+    std::unique_ptr<test::ScopedWineUserEnvironment> path;
+    if (place == ClientPlace::ProgramFolder) dir_.copyIn(placedClientLibrary(), "program/orvclient.dll");
+    if (place == ClientPlace::PathFolder) {
+        dir_.copyIn(placedClientLibrary(), "clients/orvclient.dll");
+        path = std::make_unique<test::ScopedWineUserEnvironment>("PATH", test::toDosPath(dir_.file("clients")));
+        ASSERT_TRUE(path->ok());
+    }
+
+    // Started from elsewhere, as from a shortcut.
+    const test::ExitStatus status = runToBox(folder, kBoxCaption, kDoneBox, dir_.makeDir("elsewhere"));
+    EXPECT_TRUE(endedWith(status, 0)) << describe(status) << "\n" << runLogText();
+    EXPECT_EQ(modelo(), rowsOf(kRegistered));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ClientLibraryPlaces,
+                         ::testing::Values(ClientCase{"ProgramFolder", ClientPlace::ProgramFolder},
+                                           ClientCase{"SystemFolder", ClientPlace::SystemFolder},
+                                           ClientCase{"PathFolder", ClientPlace::PathFolder}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace orv::e2e
