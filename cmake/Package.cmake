@@ -15,8 +15,26 @@
 set(ORV_PACKAGE_MAX_MODELS 50)
 # MODELO.EQUIP holds 40 characters.
 set(ORV_PACKAGE_MAX_NAME 40)
+# A path holds 259 characters (MAX_PATH less its NUL): a backslash, the name
+# and its .exe, or its .log in %TEMP%, leave 190 to the folder.
+set(ORV_PACKAGE_MAX_EXE 64)
+# The installer's copy of a program of that name ends in .tmp.
+set(ORV_PACKAGE_MAX_LEFTOVER 68)
+# The dialog's title bar leaves some 340 of its 388 pixels to the text: about
+# 48 characters of the system's caption font; Windows cuts a longer one.
+set(ORV_PACKAGE_MAX_CAPTION 48)
+# The title is the caption of the error notices, whose boxes may be no wider
+# than the update window (the task-bar button cuts it sooner, and shows it
+# whole in its tip).
+set(ORV_PACKAGE_MAX_TITLE 48)
+# The heading is drawn on one line, centred, in the 355-pixel button
+# SpeedButton1 of the window's layout, in 15-pixel bold Arial; the disabled
+# look adds a 1-pixel shadow to its right, and the rest is clipped.
+set(ORV_PACKAGE_HEADING_PIXELS 15)
+set(ORV_PACKAGE_MAX_HEADING_WIDTH 354)
 set(ORV_PACKAGE_KEYS exe title caption heading leftover)
 set(_orv_package_templates "${CMAKE_CURRENT_LIST_DIR}/..")
+include("${CMAKE_CURRENT_LIST_DIR}/PackageChecks.cmake")
 
 # Windows-1252 bytes 0x80-0x9F by the code points they stand for (pairs).
 # 0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for nothing.
@@ -309,9 +327,8 @@ function(_orv_rc_utf8_literal text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Why a text is no plain file name for Windows, or empty. `extension` is what
-# the build adds to it (".exe" for exe).
-function(_orv_file_name_fault cps text extension out)
+# Why a text is no plain file name for Windows, or empty.
+function(_orv_file_name_fault cps text out)
   set(fault "")
   foreach(cp IN LISTS cps)
     # \ / : * ? " < > | are never part of a file name; ; would split the
@@ -323,9 +340,6 @@ function(_orv_file_name_fault cps text extension out)
       break()
     endif()
   endforeach()
-  string(LENGTH "${extension}" extra)
-  list(LENGTH cps n)
-  math(EXPR total "${n} + ${extra}")
   list(GET cps -1 lastcp)
   string(REGEX REPLACE "\\..*" "" stem "${text}")
   string(TOUPPER "${stem}" stem)
@@ -334,8 +348,6 @@ function(_orv_file_name_fault cps text extension out)
     set(fault "it ends with a dot")
   elseif(stem MATCHES "^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$")
     set(fault "${stem} is a device name")
-  elseif(total GREATER 255)
-    set(fault "it is longer than 255 characters")
   endif()
   set(${out} "${fault}" PARENT_SCOPE)
 endfunction()
@@ -518,13 +530,22 @@ function(orv_read_package file)
       continue()
     endif()
     if(key STREQUAL "exe" OR key STREQUAL "leftover")
-      set(extension "")
-      if(key STREQUAL "exe")
-        set(extension ".exe")
-      endif()
-      _orv_file_name_fault("${value_cps}" "${value}" "${extension}" fault)
+      _orv_file_name_fault("${value_cps}" "${value}" fault)
       if(fault)
         string(APPEND faults "${where}: the ${key} \"${value}\" is not a plain file name: ${fault}\n")
+        continue()
+      endif()
+    endif()
+    string(TOUPPER "${key}" upper)
+    list(LENGTH value_cps n)
+    if(DEFINED ORV_PACKAGE_MAX_${upper} AND n GREATER ORV_PACKAGE_MAX_${upper})
+      string(APPEND faults "${where}: the ${key} \"${value}\" is longer than ${ORV_PACKAGE_MAX_${upper}} characters\n")
+      continue()
+    endif()
+    if(key STREQUAL "heading")
+      _orv_arial_bold_width("${value_bytes}" ${ORV_PACKAGE_HEADING_PIXELS} width)
+      if(width GREATER ORV_PACKAGE_MAX_HEADING_WIDTH)
+        string(APPEND faults "${where}: the heading \"${value}\" is ${width} pixels wide in ${ORV_PACKAGE_HEADING_PIXELS}-pixel bold Arial, wider than the ${ORV_PACKAGE_MAX_HEADING_WIDTH} its button shows\n")
         continue()
       endif()
     endif()

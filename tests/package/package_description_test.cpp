@@ -3,6 +3,7 @@
 // what a good description gives the program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -104,6 +105,15 @@ void PrintTo(const BadCase& c, std::ostream* out) { *out << c.label; }
 const std::string kLongName(41, 'N');
 const std::string kKeys = "(the keys are exe, title, caption, heading, leftover and model)";
 
+std::string heading(int width, const std::string& text) {
+    return "the heading \"" + text + "\" is " + std::to_string(width) +
+           " pixels wide in 15-pixel bold Arial, wider than the 354 its button shows";
+}
+
+// 49 characters each, in more bytes of UTF-8.
+const std::string kTitle49 = "Atualização Teska Lúmen " + std::string(25, 'T');
+const std::string kCaption49 = "Dazir Orvandel - Teska Lúmen " + std::string(20, 'C');
+
 const BadCase kBadCases[] = {
     {"MissingKey", joined(without({4})), {{6, "no heading line in the description"}}},
     {"EmptyFile", "", {{1, "no exe line in the description"}, {1, "no title line in the description"},
@@ -134,11 +144,26 @@ const BadCase kBadCases[] = {
     {"ExeNamedLikeADevice", joined(replaced(1, "exe = con")),
      {{1, "the exe \"con\" is not a plain file name: CON is a device name"}}},
     {"ExeTooLong", joined(replaced(1, "exe = " + std::string(252, 'P'))),
-     {{1, "the exe \"" + std::string(252, 'P') + "\" is not a plain file name: it is longer than 255 characters"}}},
+     {{1, "the exe \"" + std::string(252, 'P') + "\" is longer than 64 characters"}}},
     {"LeftoverInAFolder", joined(replaced(5, "leftover = tmp/Pacote_Teste.tmp")),
      {{5, "the leftover \"tmp/Pacote_Teste.tmp\" is not a plain file name: it holds /"}}},
     {"LeftoverWithAWildcard", joined(replaced(5, "leftover = Pacote_*.tmp")),
      {{5, "the leftover \"Pacote_*.tmp\" is not a plain file name: it holds *"}}},
+    {"ExeJustTooLong", joined(replaced(1, "exe = " + std::string(65, 'P'))),
+     {{1, "the exe \"" + std::string(65, 'P') + "\" is longer than 64 characters"}}},
+    {"LeftoverTooLong", joined(replaced(5, "leftover = " + std::string(65, 'P') + ".tmp")),
+     {{5, "the leftover \"" + std::string(65, 'P') + ".tmp\" is longer than 68 characters"}}},
+    {"TitleTooLong", joined(replaced(2, "title = " + kTitle49)),
+     {{2, "the title \"" + kTitle49 + "\" is longer than 48 characters"}}},
+    {"CaptionTooLong", joined(replaced(3, "caption = " + kCaption49)),
+     {{3, "the caption \"" + kCaption49 + "\" is longer than 48 characters"}}},
+    // Widths in whole pixels: 46 characters, but many wide ones.
+    {"HeadingTooWide", joined(replaced(4, "heading = Instalando os modelos Zedare Morza, aguarde...")),
+     {{4, heading(375, "Instalando os modelos Zedare Morza, aguarde...")}}},
+    {"HeadingOfWideLettersTooWide", joined(replaced(4, "heading = " + std::string(24, 'W'))),
+     {{4, heading(360, std::string(24, 'W'))}}},
+    {"HeadingOfNarrowLettersTooWide", joined(replaced(4, "heading = " + std::string(71, 'i'))),
+     {{4, heading(355, std::string(71, 'i'))}}},
     {"LeftoverIsTheProgramItself", joined(replaced(5, "leftover = PACOTE_TESTE.exe")),
      {{5, "the leftover \"PACOTE_TESTE.exe\" is the package's own executable: it would end itself"}}},
     {"ModelWithoutCode", joined(replaced(6, "model = TESTE 1")), {{6, "expected model = name, code"}}},
@@ -188,6 +213,67 @@ TEST_P(BadDescriptionTest, FailsNamingTheFileTheLineAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, BadDescriptionTest, ::testing::ValuesIn(kBadCases),
                          [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.label); });
+
+struct GoodCase {
+    const char* label;
+    std::string description;
+    std::string generated;  // a line of orv_package.h or orv_package_models.h
+};
+
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.label; }
+
+const std::string k64(64, 'P');
+
+// At the bounds, and near the refusals without reaching them.
+const GoodCase kGoodCases[] = {
+    {"ExeOfSixtyFourCharacters", joined(replaced(1, "exe = " + k64)), "#define ORV_PACKAGE_EXE \"" + k64 + "\""},
+    {"LeftoverOfSixtyEightCharacters", joined(replaced(5, "leftover = " + k64 + ".tmp")),
+     "#define ORV_PACKAGE_LEFTOVER \"" + k64 + ".tmp\""},
+    {"TitleOfFortyEightCharacters", joined(replaced(2, "title = " + kTitle49.substr(0, kTitle49.size() - 1))),
+     "#define ORV_PACKAGE_TITLE \"Atualiza\\347\\343o Teska L\\372men " + std::string(24, 'T') + "\""},
+    {"CaptionOfFortyEightCharacters", joined(replaced(3, "caption = " + kCaption49.substr(0, kCaption49.size() - 1))),
+     "#define ORV_PACKAGE_CAPTION \"Dazir Orvandel - Teska L\\372men " + std::string(19, 'C') + "\""},
+    {"HeadingOfWideLettersThatFits", joined(replaced(4, "heading = " + std::string(23, 'W'))),
+     "#define ORV_PACKAGE_HEADING \"" + std::string(23, 'W') + "\""},
+    {"HeadingOfNarrowLettersThatFits", joined(replaced(4, "heading = " + std::string(70, 'i'))),
+     "#define ORV_PACKAGE_HEADING \"" + std::string(70, 'i') + "\""},
+    {"LongerHeadingThatFits", joined(replaced(4, "heading = Instalando os modelos Zedare, aguarde...")),
+     "#define ORV_PACKAGE_HEADING \"Instalando os modelos Zedare, aguarde...\""},
+};
+
+class GoodCaseTest : public ::testing::TestWithParam<GoodCase> {
+protected:
+    TestDir dir_;
+};
+
+TEST_P(GoodCaseTest, IsAccepted) {
+    const GoodCase& c = GetParam();
+    const std::string file = dir_.file("package.txt");
+    write(file, c.description);
+    const std::string out = dir_.file("generated");
+    const ProgramResult result = readPackage(file, out);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(faultLines(result.err, file), std::vector<std::string>{}) << result.err;
+    const std::string generated =
+        test::readBytes(out + "/orv_package.h") + test::readBytes(out + "/orv_package_models.h");
+    EXPECT_NE(generated.find("#define ORV_PACKAGE_MODEL_COUNT"), std::string::npos) << generated;
+    EXPECT_NE(generated.find(c.generated), std::string::npos) << c.generated << "\n" << generated;
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepted, GoodCaseTest, ::testing::ValuesIn(kGoodCases),
+                         [](const ::testing::TestParamInfo<GoodCase>& p) { return std::string(p.param.label); });
+
+// The packages of the tree stay valid under every rule.
+TEST(ShippedPackagesTest, EveryDescriptionUnderPackagesIsAccepted) {
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kSource + "/packages")) {
+        if (entry.path().extension() != ".txt") continue;
+        const ProgramResult result = readPackage(entry.path().string());
+        EXPECT_EQ(result.exitCode, 0) << entry.path() << "\n" << result.err;
+        ++read;
+    }
+    EXPECT_GE(read, 2) << "zedare-morza.txt and teska-lumen.txt at least";
+}
 
 class GoodDescriptionTest : public ::testing::Test {
 protected:
