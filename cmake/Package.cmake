@@ -327,26 +327,41 @@ function(_orv_rc_utf8_literal text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Why a text is no plain file name for Windows, or empty.
+# Why a text is no plain file name for Windows, or empty. Only letters A-Z
+# and a-z, digits, _ - and . are taken: the name goes through the build's
+# command lines (an apostrophe and a space stop its link-time optimiser) and
+# a site's batch files, whose code page may show other letters otherwise.
 function(_orv_file_name_fault cps text out)
   set(fault "")
   foreach(cp IN LISTS cps)
-    # \ / : * ? " < > | are never part of a file name; ; would split the
-    # build's lists of files.
-    if(cp EQUAL 92 OR cp EQUAL 47 OR cp EQUAL 58 OR cp EQUAL 42 OR cp EQUAL 63 OR cp EQUAL 34
-       OR cp EQUAL 60 OR cp EQUAL 62 OR cp EQUAL 124 OR cp EQUAL 59)
-      string(ASCII ${cp} c)
-      set(fault "it holds ${c}")
+    if(NOT ((cp GREATER_EQUAL 65 AND cp LESS_EQUAL 90) OR (cp GREATER_EQUAL 97 AND cp LESS_EQUAL 122)
+            OR (cp GREATER_EQUAL 48 AND cp LESS_EQUAL 57) OR cp EQUAL 95 OR cp EQUAL 45 OR cp EQUAL 46))
+      if(cp EQUAL 32)
+        set(shown "a space")
+      elseif(cp LESS 127)
+        string(ASCII ${cp} shown)
+      else()
+        _orv_utf8_text("${cp}" shown)
+        _orv_code_point_name(${cp} name)
+        set(shown "\"${shown}\" (${name})")
+      endif()
+      set(fault "it holds ${shown} (letters A-Z a-z, digits, _ - and . only)")
       break()
     endif()
   endforeach()
+  list(GET cps 0 firstcp)
   list(GET cps -1 lastcp)
   string(REGEX REPLACE "\\..*" "" stem "${text}")
   string(TOUPPER "${stem}" stem)
   if(fault)
+  # A leading - reads as an option to a command, a leading . hides the file.
+  elseif(firstcp EQUAL 45 OR firstcp EQUAL 46)
+    string(ASCII ${firstcp} c)
+    set(fault "it starts with ${c}")
   elseif(lastcp EQUAL 46)
     set(fault "it ends with a dot")
-  elseif(stem MATCHES "^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$")
+  # Windows opens the device for these names, whatever extension follows.
+  elseif(stem MATCHES "^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$")
     set(fault "${stem} is a device name")
   endif()
   set(${out} "${fault}" PARENT_SCOPE)

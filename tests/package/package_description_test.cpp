@@ -3,6 +3,7 @@
 // what a good description gives the program.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +105,7 @@ void PrintTo(const BadCase& c, std::ostream* out) { *out << c.label; }
 
 const std::string kLongName(41, 'N');
 const std::string kKeys = "(the keys are exe, title, caption, heading, leftover and model)";
+const std::string kFileNameSet = " (letters A-Z a-z, digits, _ - and . only)";
 
 std::string heading(int width, const std::string& text) {
     return "the heading \"" + text + "\" is " + std::to_string(width) +
@@ -136,9 +138,9 @@ const BadCase kBadCases[] = {
     {"NotUtf8", joined(replaced(3, "caption = Teste \xE7")),
      {{3, "the line is not UTF-8 text"}, {7, "no caption line in the description"}}},
     {"ExeInAFolder", joined(replaced(1, "exe = pacotes\\Pacote_Teste")),
-     {{1, "the exe \"pacotes\\Pacote_Teste\" is not a plain file name: it holds \\"}}},
+     {{1, "the exe \"pacotes\\Pacote_Teste\" is not a plain file name: it holds \\" + kFileNameSet}}},
     {"ExeOnADrive", joined(replaced(1, "exe = C:Pacote_Teste")),
-     {{1, "the exe \"C:Pacote_Teste\" is not a plain file name: it holds :"}}},
+     {{1, "the exe \"C:Pacote_Teste\" is not a plain file name: it holds :" + kFileNameSet}}},
     {"ExeEndingInADot", joined(replaced(1, "exe = Pacote_Teste.")),
      {{1, "the exe \"Pacote_Teste.\" is not a plain file name: it ends with a dot"}}},
     {"ExeNamedLikeADevice", joined(replaced(1, "exe = con")),
@@ -146,9 +148,27 @@ const BadCase kBadCases[] = {
     {"ExeTooLong", joined(replaced(1, "exe = " + std::string(252, 'P'))),
      {{1, "the exe \"" + std::string(252, 'P') + "\" is longer than 64 characters"}}},
     {"LeftoverInAFolder", joined(replaced(5, "leftover = tmp/Pacote_Teste.tmp")),
-     {{5, "the leftover \"tmp/Pacote_Teste.tmp\" is not a plain file name: it holds /"}}},
+     {{5, "the leftover \"tmp/Pacote_Teste.tmp\" is not a plain file name: it holds /" + kFileNameSet}}},
     {"LeftoverWithAWildcard", joined(replaced(5, "leftover = Pacote_*.tmp")),
-     {{5, "the leftover \"Pacote_*.tmp\" is not a plain file name: it holds *"}}},
+     {{5, "the leftover \"Pacote_*.tmp\" is not a plain file name: it holds *" + kFileNameSet}}},
+    {"ExeWithAnApostrophe", joined(replaced(1, "exe = Dazir_D'Orvandel")),
+     {{1, "the exe \"Dazir_D'Orvandel\" is not a plain file name: it holds '" + kFileNameSet}}},
+    {"ExeWithASpace", joined(replaced(1, "exe = Pacote Teste")),
+     {{1, "the exe \"Pacote Teste\" is not a plain file name: it holds a space" + kFileNameSet}}},
+    {"ExeWithAnAccentedLetter", joined(replaced(1, "exe = Pacote_Ação")),
+     {{1, "the exe \"Pacote_Ação\" is not a plain file name: it holds \"ç\" (U+00E7)" + kFileNameSet}}},
+    {"LeftoverWithAShellCharacter", joined(replaced(5, "leftover = Pacote&Teste.tmp")),
+     {{5, "the leftover \"Pacote&Teste.tmp\" is not a plain file name: it holds &" + kFileNameSet}}},
+    {"ExeStartingWithAHyphen", joined(replaced(1, "exe = -Pacote_Teste")),
+     {{1, "the exe \"-Pacote_Teste\" is not a plain file name: it starts with -"}}},
+    {"LeftoverStartingWithADot", joined(replaced(5, "leftover = .Pacote_Teste.tmp")),
+     {{5, "the leftover \".Pacote_Teste.tmp\" is not a plain file name: it starts with ."}}},
+    {"LeftoverEndingInADot", joined(replaced(5, "leftover = Pacote_Teste.tmp.")),
+     {{5, "the leftover \"Pacote_Teste.tmp.\" is not a plain file name: it ends with a dot"}}},
+    {"LeftoverNamedLikeADeviceWithAnExtension", joined(replaced(5, "leftover = Com1.tmp")),
+     {{5, "the leftover \"Com1.tmp\" is not a plain file name: COM1 is a device name"}}},
+    {"ExeNamedLikeAPrinterPort", joined(replaced(1, "exe = lpt0")),
+     {{1, "the exe \"lpt0\" is not a plain file name: LPT0 is a device name"}}},
     {"ExeJustTooLong", joined(replaced(1, "exe = " + std::string(65, 'P'))),
      {{1, "the exe \"" + std::string(65, 'P') + "\" is longer than 64 characters"}}},
     {"LeftoverTooLong", joined(replaced(5, "leftover = " + std::string(65, 'P') + ".tmp")),
@@ -229,6 +249,13 @@ const GoodCase kGoodCases[] = {
     {"ExeOfSixtyFourCharacters", joined(replaced(1, "exe = " + k64)), "#define ORV_PACKAGE_EXE \"" + k64 + "\""},
     {"LeftoverOfSixtyEightCharacters", joined(replaced(5, "leftover = " + k64 + ".tmp")),
      "#define ORV_PACKAGE_LEFTOVER \"" + k64 + ".tmp\""},
+    {"FileNamesOfEveryCharacterTaken", joined(replaced(5, "leftover = is-Az_09.x.TMP")),
+     "#define ORV_PACKAGE_LEFTOVER \"is-Az_09.x.TMP\""},
+    {"ExeThatOnlyStartsLikeADevice", joined(replaced(1, "exe = CONSOLE")), "#define ORV_PACKAGE_EXE \"CONSOLE\""},
+    {"LeftoverThatOnlyStartsLikeADevice", joined(replaced(5, "leftover = COM10.tmp")),
+     "#define ORV_PACKAGE_LEFTOVER \"COM10.tmp\""},
+    {"ExeWithDotsAndHyphensInside", joined(replaced(1, "exe = Pacote-Teste.v2")),
+     "#define ORV_PACKAGE_EXE_FILE \"Pacote-Teste.v2.exe\""},
     {"TitleOfFortyEightCharacters", joined(replaced(2, "title = " + kTitle49.substr(0, kTitle49.size() - 1))),
      "#define ORV_PACKAGE_TITLE \"Atualiza\\347\\343o Teska L\\372men " + std::string(24, 'T') + "\""},
     {"CaptionOfFortyEightCharacters", joined(replaced(3, "caption = " + kCaption49.substr(0, kCaption49.size() - 1))),
@@ -263,6 +290,29 @@ TEST_P(GoodCaseTest, IsAccepted) {
 INSTANTIATE_TEST_SUITE_P(Accepted, GoodCaseTest, ::testing::ValuesIn(kGoodCases),
                          [](const ::testing::TestParamInfo<GoodCase>& p) { return std::string(p.param.label); });
 
+// Every printable ASCII character inside an exe and a leftover: only letters,
+// digits, _ - and . are taken, each other one is named.
+TEST(PackageFileNameTest, TakesOnlyLettersDigitsUnderscoresHyphensAndDots) {
+    TestDir dir;
+    const std::string file = dir.file("package.txt");
+    for (char c = ' '; c <= '~'; ++c) {
+        const bool taken = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+        const std::string exe = std::string("Pacote") + c + "Teste";
+        std::vector<std::string> lines = replaced(1, "exe = " + exe);
+        lines.at(4) = "leftover = " + exe + ".tmp";
+        write(file, joined(lines));
+        const ProgramResult result = readPackage(file);
+        std::vector<std::string> expected;
+        if (!taken) {
+            const std::string held = (c == ' ' ? std::string("a space") : std::string(1, c)) + kFileNameSet;
+            expected = {"1: the exe \"" + exe + "\" is not a plain file name: it holds " + held,
+                        "5: the leftover \"" + exe + ".tmp\" is not a plain file name: it holds " + held};
+        }
+        EXPECT_EQ(result.exitCode == 0, taken) << "'" << c << "'\n" << result.err;
+        EXPECT_EQ(faultLines(result.err, file), expected) << "'" << c << "'";
+    }
+}
+
 // The packages of the tree stay valid under every rule.
 TEST(ShippedPackagesTest, EveryDescriptionUnderPackagesIsAccepted) {
     int read = 0;
@@ -281,8 +331,8 @@ protected:
 };
 
 // Comments, blank lines, a byte-order mark, CRLF line ends, keys in any order,
-// spaces around the parts; texts and names in Windows-1252 (octal escapes in
-// C, \xHH in the stored layout).
+// spaces around the parts; texts and model names in Windows-1252 (octal
+// escapes in C, \xHH in the stored layout).
 TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
     const std::string file = dir_.file("package.txt");
     write(file, "\xEF\xBB\xBF# Pacote de teste\r\n"
@@ -292,20 +342,20 @@ TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
                 "   # model = COMENTADO, 5\r\n"
                 "heading = Instalando \"Ação\" \\ já\r\n"
                 "caption=Dazir Orvandel - Ação\r\n"
-                "leftover = Pacote_Ação.tmp\r\n"
-                "exe = Pacote_Ação\r\n"
+                "leftover = Pacote_Acao.tmp\r\n"
+                "exe = Pacote_Acao-2.v1\r\n"
                 "model = " + std::string(39, 'X') + "\xC3\x89, -3\r\n");
     const std::string out = dir_.file("generated");
     const ProgramResult result = readPackage(file, out);
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     const std::string header = test::readBytes(out + "/orv_package.h");
-    for (const char* line : {"#define ORV_PACKAGE_EXE \"Pacote_A\\347\\343o\"",
-                             "#define ORV_PACKAGE_EXE_FILE \"Pacote_A\\347\\343o.exe\"",
+    for (const char* line : {"#define ORV_PACKAGE_EXE \"Pacote_Acao-2.v1\"",
+                             "#define ORV_PACKAGE_EXE_FILE \"Pacote_Acao-2.v1.exe\"",
                              "#define ORV_PACKAGE_TITLE \"Atualiza\\347\\343o \\200\"",
                              "#define ORV_PACKAGE_CAPTION \"Dazir Orvandel - A\\347\\343o\"",
                              "#define ORV_PACKAGE_HEADING \"Instalando \\042A\\347\\343o\\042 \\134 j\\341\"",
-                             "#define ORV_PACKAGE_LEFTOVER \"Pacote_A\\347\\343o.tmp\"",
+                             "#define ORV_PACKAGE_LEFTOVER \"Pacote_Acao.tmp\"",
                              "#define ORV_PACKAGE_MODEL_COUNT 2"})
         EXPECT_NE(header.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << header;
 
@@ -324,8 +374,8 @@ TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
     EXPECT_NE(layout.find("  Caption = \"Dazir Orvandel - A\\xE7\\xE3o\"\n"), std::string::npos) << layout;
     EXPECT_NE(layout.find("    Caption = \"Instalando \\\"A\\xE7\\xE3o\\\" \\\\ j\\xE1\"\n"), std::string::npos)
         << layout;
-    // Assembly names hold letters, digits, . _ and - only.
-    EXPECT_NE(test::readBytes(out + "/program.manifest").find("name=\"Pacote_A__o\""), std::string::npos);
+    // Assembly names hold letters, digits, . _ and -, as the exe does.
+    EXPECT_NE(test::readBytes(out + "/program.manifest").find("name=\"Pacote_Acao-2.v1\""), std::string::npos);
 }
 
 // The deployer's guide of a package of one model whose program's name is too
