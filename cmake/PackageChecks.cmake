@@ -1,6 +1,6 @@
 # Checks of a package description that need tables of their own: how wide
-# the heading is drawn. Included by Package.cmake; the texts are Windows-1252
-# bytes.
+# the heading is drawn, and which model names a site's column may take for
+# one. Included by Package.cmake; the texts are Windows-1252 bytes.
 
 # Arial Bold's advance widths, in units of 2048 to the em, for the bytes
 # 0x20-0xFF of Windows-1252 (0 where the code page has no character).
@@ -31,4 +31,73 @@ function(_orv_arial_bold_width bytes pixels out)
     math(EXPR width "${width} + (${advance} * ${pixels} + 2047) / 2048")
   endforeach()
   set(${out} ${width} PARENT_SCOPE)
+endfunction()
+
+# A model name as a case- and accent-insensitive collation may compare it:
+# capitals without accents (Ç to C, Š to S), the ligatures spelt out (Æ to AE,
+# ß to SS), the small a, o and figures as letters and digits, the no-break
+# space as a space, the soft hyphen dropped, no spaces at the end (SQL pads the
+# shorter text with spaces). It may merge names that some collation keeps
+# apart, never the other way round: a refused name costs a rename, two names
+# taken for one cost a site the first model's new row.
+function(_orv_fold_name bytes out)
+  _orv_upper("${bytes}" upper)
+  set(folded "")
+  foreach(b IN LISTS upper)
+    if(b GREATER_EQUAL 192 AND b LESS_EQUAL 197)    # À-Å
+      list(APPEND folded 65)
+    elseif(b EQUAL 198)                             # Æ
+      list(APPEND folded 65 69)
+    elseif(b EQUAL 199)                             # Ç
+      list(APPEND folded 67)
+    elseif(b GREATER_EQUAL 200 AND b LESS_EQUAL 203) # È-Ë
+      list(APPEND folded 69)
+    elseif(b GREATER_EQUAL 204 AND b LESS_EQUAL 207) # Ì-Ï
+      list(APPEND folded 73)
+    elseif(b EQUAL 208)                             # Ð
+      list(APPEND folded 68)
+    elseif(b EQUAL 209)                             # Ñ
+      list(APPEND folded 78)
+    elseif((b GREATER_EQUAL 210 AND b LESS_EQUAL 214) OR b EQUAL 216) # Ò-Ö, Ø
+      list(APPEND folded 79)
+    elseif(b GREATER_EQUAL 217 AND b LESS_EQUAL 220) # Ù-Ü
+      list(APPEND folded 85)
+    elseif(b EQUAL 221 OR b EQUAL 159)              # Ý, Ÿ
+      list(APPEND folded 89)
+    elseif(b EQUAL 223)                             # ß
+      list(APPEND folded 83 83)
+    elseif(b EQUAL 138)                             # Š
+      list(APPEND folded 83)
+    elseif(b EQUAL 140)                             # Œ
+      list(APPEND folded 79 69)
+    elseif(b EQUAL 142)                             # Ž
+      list(APPEND folded 90)
+    elseif(b EQUAL 131)                             # ƒ
+      list(APPEND folded 70)
+    elseif(b EQUAL 170)                             # ª
+      list(APPEND folded 65)
+    elseif(b EQUAL 186)                             # º
+      list(APPEND folded 79)
+    elseif(b EQUAL 185)                             # ¹
+      list(APPEND folded 49)
+    elseif(b EQUAL 178 OR b EQUAL 179)              # ² ³
+      math(EXPR digit "${b} - 128")
+      list(APPEND folded ${digit})
+    elseif(b EQUAL 160)                             # no-break space
+      list(APPEND folded 32)
+    elseif(b EQUAL 173)                             # soft hyphen: dropped
+    else()
+      list(APPEND folded ${b})
+    endif()
+  endforeach()
+  list(LENGTH folded n)
+  while(n GREATER 0)
+    list(GET folded -1 last)
+    if(NOT last EQUAL 32)
+      break()
+    endif()
+    list(REMOVE_AT folded -1)
+    math(EXPR n "${n} - 1")
+  endwhile()
+  set(${out} "${folded}" PARENT_SCOPE)
 endfunction()

@@ -66,6 +66,13 @@ std::vector<std::string> models(int count) {
     return lines;
 }
 
+// The good description with these two model names on lines 6 and 7.
+std::vector<std::string> twoModels(const std::string& first, const std::string& second) {
+    std::vector<std::string> lines = replaced(6, "model = " + first + ", 1");
+    lines.at(6) = "model = " + second + ", 2";
+    return lines;
+}
+
 void write(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -106,6 +113,12 @@ void PrintTo(const BadCase& c, std::ostream* out) { *out << c.label; }
 const std::string kLongName(41, 'N');
 const std::string kKeys = "(the keys are exe, title, caption, heading, leftover and model)";
 const std::string kFileNameSet = " (letters A-Z a-z, digits, _ - and . only)";
+const std::string kAlike = " only in letter case or accents, which a site's column may not tell apart";
+
+// "the model "<second>" differs from "<first>" (line <line>) only in ..."
+std::string alike(const std::string& second, const std::string& first, int line) {
+    return "the model \"" + second + "\" differs from \"" + first + "\" (line " + std::to_string(line) + ")" + kAlike;
+}
 
 std::string heading(int width, const std::string& text) {
     return "the heading \"" + text + "\" is " + std::to_string(width) +
@@ -208,6 +221,22 @@ const BadCase kBadCases[] = {
      {{6, "the code \"2147483648\" of the model \"TESTE 1\" is out of range (-2147483648 to 2147483647)"}}},
     {"ModelNamedTwice", joined(appended({"model = TESTE 1, 9"})),
      {{8, "the model \"TESTE 1\" is named twice (first on line 6)"}}},
+    {"ModelNamesDifferingInCase", joined(twoModels("Morza Kiro", "MORZA KIRO")),
+     {{7, alike("MORZA KIRO", "Morza Kiro", 6)}}},
+    {"ModelNamesDifferingInAccents", joined(twoModels("Açaí", "ACAI")), {{7, alike("ACAI", "Açaí", 6)}}},
+    {"ModelNamesDifferingInEveryAccentedLetter",
+     joined(twoModels("àáâãäå ç èéêë ìíîï ð ñ òóôõöø ùúûü ýÿ", "AAAAAA C EEEE IIII D N OOOOOO UUUU YY")),
+     {{7, alike("AAAAAA C EEEE IIII D N OOOOOO UUUU YY", "àáâãäå ç èéêë ìíîï ð ñ òóôõöø ùúûü ýÿ", 6)}}},
+    {"ModelNamesDifferingInOtherMarkedLetters", joined(twoModels("ŠŽŸƒ šžÿ", "szyf SZY")),
+     {{7, alike("szyf SZY", "ŠŽŸƒ šžÿ", 6)}}},
+    {"ModelNamesDifferingInLigatures", joined(twoModels("STRAßE ÆON ŒUVRE", "strasse aeon oeuvre")),
+     {{7, alike("strasse aeon oeuvre", "STRAßE ÆON ŒUVRE", 6)}}},
+    {"ModelNamesDifferingInOrdinalsAndSuperscripts", joined(twoModels("Nº 1ª M¹²³", "NO 1A M123")),
+     {{7, alike("NO 1A M123", "Nº 1ª M¹²³", 6)}}},
+    {"ModelNamesDifferingInInvisibleCharacters", joined(twoModels("MOR\u00ADZA\u00A0KIRO\u00A0", "MORZA KIRO")),
+     {{7, alike("MORZA KIRO", "MOR\u00ADZA\u00A0KIRO\u00A0", 6)}}},
+    {"LaterModelsAlikeEarlierOnes", joined(appended({"model = teste 1, 3", "model = Teste 2, 4"})),
+     {{8, alike("teste 1", "TESTE 1", 6)}, {9, alike("Teste 2", "TESTE 2", 7)}}},
     {"NoModel", joined(without({6, 7})), {{5, "no model line in the description"}}},
     {"MoreThanFiftyModels", joined(models(51)), {{56, "more than 50 models"}}},
 };
@@ -266,6 +295,11 @@ const GoodCase kGoodCases[] = {
      "#define ORV_PACKAGE_HEADING \"" + std::string(70, 'i') + "\""},
     {"LongerHeadingThatFits", joined(replaced(4, "heading = Instalando os modelos Zedare, aguarde...")),
      "#define ORV_PACKAGE_HEADING \"Instalando os modelos Zedare, aguarde...\""},
+    // Told apart by any collation: another character, another spacing, a
+    // letter of its own (thorn).
+    {"ModelNamesAlikeOnlyToTheEye", joined(appended({"model = TESTE 0, 3", "model = TESTE  1, 4", "model = TESTE-1, 5",
+                                                     "model = ÞOR, 6", "model = POR, 7"})),
+     "VALUES ('TESTE  1', 4)"},
 };
 
 class GoodCaseTest : public ::testing::TestWithParam<GoodCase> {
