@@ -33,71 +33,123 @@ function(_orv_arial_bold_width bytes pixels out)
   set(${out} ${width} PARENT_SCOPE)
 endfunction()
 
-# A model name as a case- and accent-insensitive collation may compare it:
-# capitals without accents (Ç to C, Š to S), the ligatures spelt out (Æ to AE,
-# ß to SS), the small a, o and figures as letters and digits, the no-break
-# space as a space, the soft hyphen dropped, no spaces at the end (SQL pads the
-# shorter text with spaces). It may merge names that some collation keeps
-# apart, never the other way round: a refused name costs a rename, two names
-# taken for one cost a site the first model's new row.
-function(_orv_fold_name bytes out)
+# A model name as the collations of a site's column that ignore case or
+# accents compare it, as two keys: two names that one of them takes for one
+# have a key equal (tests/package checks it against the server's own).
+#
+# `unicode`, for the Unicode collations (UNICODE_CI, UNICODE_CI_AI, and those
+# made from WIN1252_UNICODE): capitals without accents, the ligatures spelt
+# out (Æ AE, Œ OE, ß SS, ™ TM, … ...), the small a and o and the figures as
+# letters and digits, the no-break space as a space, the soft hyphen dropped.
+# `ptbr`, for WIN_PTBR (and PT_BR, which compares alike): capitals without
+# accents, but Æ as A, ß as S, Þ as T, ° as O, ¼ and ½ as 1, ¾ as 3, and Š Œ
+# Ž Ÿ ™ as they are. Both without spaces at the end (SQL pads the shorter
+# text). They may merge a few names no collation does (a trailing no-break
+# space), which costs a rename; a pair they missed would cost a site the
+# first model's new row.
+function(_orv_fold_name bytes out_unicode out_ptbr)
   _orv_upper("${bytes}" upper)
-  set(folded "")
+  set(unicode "")
   foreach(b IN LISTS upper)
     if(b GREATER_EQUAL 192 AND b LESS_EQUAL 197)    # À-Å
-      list(APPEND folded 65)
+      list(APPEND unicode 65)
     elseif(b EQUAL 198)                             # Æ
-      list(APPEND folded 65 69)
+      list(APPEND unicode 65 69)
     elseif(b EQUAL 199)                             # Ç
-      list(APPEND folded 67)
+      list(APPEND unicode 67)
     elseif(b GREATER_EQUAL 200 AND b LESS_EQUAL 203) # È-Ë
-      list(APPEND folded 69)
+      list(APPEND unicode 69)
     elseif(b GREATER_EQUAL 204 AND b LESS_EQUAL 207) # Ì-Ï
-      list(APPEND folded 73)
+      list(APPEND unicode 73)
     elseif(b EQUAL 208)                             # Ð
-      list(APPEND folded 68)
+      list(APPEND unicode 68)
     elseif(b EQUAL 209)                             # Ñ
-      list(APPEND folded 78)
+      list(APPEND unicode 78)
     elseif((b GREATER_EQUAL 210 AND b LESS_EQUAL 214) OR b EQUAL 216) # Ò-Ö, Ø
-      list(APPEND folded 79)
+      list(APPEND unicode 79)
     elseif(b GREATER_EQUAL 217 AND b LESS_EQUAL 220) # Ù-Ü
-      list(APPEND folded 85)
+      list(APPEND unicode 85)
     elseif(b EQUAL 221 OR b EQUAL 159)              # Ý, Ÿ
-      list(APPEND folded 89)
+      list(APPEND unicode 89)
     elseif(b EQUAL 223)                             # ß
-      list(APPEND folded 83 83)
+      list(APPEND unicode 83 83)
     elseif(b EQUAL 138)                             # Š
-      list(APPEND folded 83)
+      list(APPEND unicode 83)
     elseif(b EQUAL 140)                             # Œ
-      list(APPEND folded 79 69)
+      list(APPEND unicode 79 69)
     elseif(b EQUAL 142)                             # Ž
-      list(APPEND folded 90)
-    elseif(b EQUAL 131)                             # ƒ
-      list(APPEND folded 70)
+      list(APPEND unicode 90)
+    elseif(b EQUAL 153)                             # ™
+      list(APPEND unicode 84 77)
+    elseif(b EQUAL 133)                             # …
+      list(APPEND unicode 46 46 46)
     elseif(b EQUAL 170)                             # ª
-      list(APPEND folded 65)
+      list(APPEND unicode 65)
     elseif(b EQUAL 186)                             # º
-      list(APPEND folded 79)
+      list(APPEND unicode 79)
     elseif(b EQUAL 185)                             # ¹
-      list(APPEND folded 49)
+      list(APPEND unicode 49)
     elseif(b EQUAL 178 OR b EQUAL 179)              # ² ³
       math(EXPR digit "${b} - 128")
-      list(APPEND folded ${digit})
+      list(APPEND unicode ${digit})
     elseif(b EQUAL 160)                             # no-break space
-      list(APPEND folded 32)
+      list(APPEND unicode 32)
     elseif(b EQUAL 173)                             # soft hyphen: dropped
     else()
-      list(APPEND folded ${b})
+      list(APPEND unicode ${b})
     endif()
   endforeach()
-  list(LENGTH folded n)
-  while(n GREATER 0)
-    list(GET folded -1 last)
-    if(NOT last EQUAL 32)
-      break()
+
+  set(ptbr "")
+  foreach(b IN LISTS bytes)
+    if(b GREATER_EQUAL 97 AND b LESS_EQUAL 122)
+      math(EXPR b "${b} - 32")
+    elseif(b GREATER_EQUAL 224 AND b LESS_EQUAL 254 AND NOT b EQUAL 247)
+      math(EXPR b "${b} - 32")
     endif()
-    list(REMOVE_AT folded -1)
-    math(EXPR n "${n} - 1")
-  endwhile()
-  set(${out} "${folded}" PARENT_SCOPE)
+    if((b GREATER_EQUAL 192 AND b LESS_EQUAL 198) OR b EQUAL 170) # À-Æ, ª
+      set(b 65)
+    elseif(b EQUAL 199)                             # Ç
+      set(b 67)
+    elseif(b EQUAL 208)                             # Ð
+      set(b 68)
+    elseif(b GREATER_EQUAL 200 AND b LESS_EQUAL 203) # È-Ë
+      set(b 69)
+    elseif(b GREATER_EQUAL 204 AND b LESS_EQUAL 207) # Ì-Ï
+      set(b 73)
+    elseif(b EQUAL 209)                             # Ñ
+      set(b 78)
+    elseif((b GREATER_EQUAL 210 AND b LESS_EQUAL 214) OR b EQUAL 216 OR b EQUAL 176 OR b EQUAL 186) # Ò-Ö Ø ° º
+      set(b 79)
+    elseif(b GREATER_EQUAL 217 AND b LESS_EQUAL 220) # Ù-Ü
+      set(b 85)
+    elseif(b EQUAL 221 OR b EQUAL 255)              # Ý, ÿ (not Ÿ)
+      set(b 89)
+    elseif(b EQUAL 223)                             # ß
+      set(b 83)
+    elseif(b EQUAL 222)                             # Þ
+      set(b 84)
+    elseif(b EQUAL 185 OR b EQUAL 188 OR b EQUAL 189) # ¹ ¼ ½
+      set(b 49)
+    elseif(b EQUAL 178)                             # ²
+      set(b 50)
+    elseif(b EQUAL 179 OR b EQUAL 190)              # ³ ¾
+      set(b 51)
+    endif()
+    list(APPEND ptbr ${b})
+  endforeach()
+
+  foreach(key unicode ptbr)
+    list(LENGTH ${key} n)
+    while(n GREATER 0)
+      list(GET ${key} -1 last)
+      if(NOT last EQUAL 32)
+        break()
+      endif()
+      list(REMOVE_AT ${key} -1)
+      math(EXPR n "${n} - 1")
+    endwhile()
+  endforeach()
+  set(${out_unicode} "${unicode}" PARENT_SCOPE)
+  set(${out_ptbr} "${ptbr}" PARENT_SCOPE)
 endfunction()

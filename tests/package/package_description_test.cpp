@@ -3,14 +3,23 @@
 // what a good description gives the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <numeric>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/firebird_db.h"
 #include "support/native_program.h"
 #include "support/wine_process.h"
 
@@ -227,14 +236,18 @@ const BadCase kBadCases[] = {
     {"ModelNamesDifferingInEveryAccentedLetter",
      joined(twoModels("àáâãäå ç èéêë ìíîï ð ñ òóôõöø ùúûü ýÿ", "AAAAAA C EEEE IIII D N OOOOOO UUUU YY")),
      {{7, alike("AAAAAA C EEEE IIII D N OOOOOO UUUU YY", "àáâãäå ç èéêë ìíîï ð ñ òóôõöø ùúûü ýÿ", 6)}}},
-    {"ModelNamesDifferingInOtherMarkedLetters", joined(twoModels("ŠŽŸƒ šžÿ", "szyf SZY")),
-     {{7, alike("szyf SZY", "ŠŽŸƒ šžÿ", 6)}}},
+    {"ModelNamesDifferingInOtherMarkedLetters", joined(twoModels("ŠŽŸ šžÿ", "szy SZY")),
+     {{7, alike("szy SZY", "ŠŽŸ šžÿ", 6)}}},
     {"ModelNamesDifferingInLigatures", joined(twoModels("STRAßE ÆON ŒUVRE", "strasse aeon oeuvre")),
      {{7, alike("strasse aeon oeuvre", "STRAßE ÆON ŒUVRE", 6)}}},
+    {"ModelNamesAlikeInUnicodeCollations", joined(twoModels("MARCA™ …", "marcatm ...")),
+     {{7, alike("marcatm ...", "MARCA™ …", 6)}}},
+    {"ModelNamesAlikeInWinPtbr", joined(twoModels("CÆSAR ÞOR ßA 1° ¼ ¾", "casar tor sa 1o 1 3")),
+     {{7, alike("casar tor sa 1o 1 3", "CÆSAR ÞOR ßA 1° ¼ ¾", 6)}}},
     {"ModelNamesDifferingInOrdinalsAndSuperscripts", joined(twoModels("Nº 1ª M¹²³", "NO 1A M123")),
      {{7, alike("NO 1A M123", "Nº 1ª M¹²³", 6)}}},
-    {"ModelNamesDifferingInInvisibleCharacters", joined(twoModels("MOR\u00ADZA\u00A0KIRO\u00A0", "MORZA KIRO")),
-     {{7, alike("MORZA KIRO", "MOR\u00ADZA\u00A0KIRO\u00A0", 6)}}},
+    {"ModelNamesDifferingInInvisibleCharacters", joined(twoModels("MOR\u00ADZA\u00A0KIRO", "MORZA KIRO")),
+     {{7, alike("MORZA KIRO", "MOR\u00ADZA\u00A0KIRO", 6)}}},
     {"LaterModelsAlikeEarlierOnes", joined(appended({"model = teste 1, 3", "model = Teste 2, 4"})),
      {{8, alike("teste 1", "TESTE 1", 6)}, {9, alike("Teste 2", "TESTE 2", 7)}}},
     {"NoModel", joined(without({6, 7})), {{5, "no model line in the description"}}},
@@ -357,6 +370,144 @@ TEST(ShippedPackagesTest, EveryDescriptionUnderPackagesIsAccepted) {
         ++read;
     }
     EXPECT_GE(read, 2) << "zedare-morza.txt and teska-lumen.txt at least";
+}
+
+// The collations of a site's MODELO.EQUIP that compare without case or
+// accents, on the test server: which short names each takes for one.
+struct SiteCollation {
+    const char* column;
+    const char* type;
+};
+
+const SiteCollation kSiteCollations[] = {
+    {"PTBR", "VARCHAR(4) CHARACTER SET WIN1252 COLLATE WIN_PTBR"},
+    {"W_CI", "VARCHAR(4) CHARACTER SET WIN1252 COLLATE WIN1252_CI"},
+    {"W_CI_AI", "VARCHAR(4) CHARACTER SET WIN1252 COLLATE WIN1252_CI_AI"},
+    {"U_CI", "VARCHAR(4) CHARACTER SET UTF8 COLLATE UNICODE_CI"},
+    {"U_CI_AI", "VARCHAR(4) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI"},
+};
+
+// "M" and after it: nothing, each Windows-1252 character a model name may hold,
+// each pair of capitals A-Z (for the ligatures), three dots.
+std::vector<std::string> probeSuffixes() {
+    std::vector<std::string> suffixes = {""};
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        const bool unassigned = b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        if (!unassigned && b != '\'' && b != '"') suffixes.push_back(std::string(1, static_cast<char>(b)));
+    }
+    for (char x = 'A'; x <= 'Z'; ++x)
+        for (char y = 'A'; y <= 'Z'; ++y) suffixes.push_back(std::string{x, y});
+    suffixes.push_back("...");
+    return suffixes;
+}
+
+std::string hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char b : bytes) text += {kDigits[b >> 4], kDigits[b & 15]};
+    return text;
+}
+
+// The earlier line a fault names: "(line N)" or "(first on line N)"; 0 for none.
+int namedLine(const std::string& fault) {
+    static const std::regex kNamed(R"(\((first on )?line ([0-9]+)\))");
+    std::smatch match;
+    return std::regex_search(fault, match, kNamed) ? std::stoi(match[2]) : 0;
+}
+
+// Short names in every collation above, and the reader on them: of two names
+// some collation takes for one, the later is refused (unless the earlier was);
+// a refusal names an earlier line of the same class of alike names.
+TEST(SiteCollationTest, EveryPairOfNamesACollationTakesForOneIsRefused) {
+    FirebirdDb db;
+    db.execute({"CREATE COLLATION WIN1252_UNICODE FOR WIN1252",
+                "CREATE COLLATION WIN1252_CI FOR WIN1252 FROM WIN1252_UNICODE CASE INSENSITIVE",
+                "CREATE COLLATION WIN1252_CI_AI FOR WIN1252 FROM WIN1252_UNICODE CASE INSENSITIVE ACCENT INSENSITIVE"});
+    std::string columns = "ID INTEGER, TEXT_UTF8 VARCHAR(4) CHARACTER SET UTF8";
+    for (const SiteCollation& c : kSiteCollations) columns += std::string(", ") + c.column + " " + c.type;
+    db.execute("CREATE TABLE NAMES (" + columns + ")");
+    const std::vector<std::string> suffixes = probeSuffixes();
+    for (size_t id = 0; id < suffixes.size(); ++id) {
+        const std::string name =
+            suffixes[id].empty() ? std::string("'M'")
+                                 : "'M' || CAST(_WIN1252 x'" + hex(suffixes[id]) + "' AS VARCHAR(3) CHARACTER SET WIN1252)";
+        std::string values = std::to_string(id) + ", " + name;
+        for (size_t i = 0; i < std::size(kSiteCollations); ++i) values += ", " + name;
+        db.execute("INSERT INTO NAMES VALUES (" + values + ")");
+    }
+
+    const auto idOf = [&suffixes](const std::string& suffix) {
+        return std::to_string(std::find(suffixes.begin(), suffixes.end(), suffix) - suffixes.begin());
+    };
+    const std::string upperA = idOf("A");
+    const std::string lowerA = idOf("a");
+
+    // Pairs of ids some collation takes for one name, and their classes.
+    std::set<std::pair<int, int>> alike;
+    std::vector<int> root(suffixes.size());
+    std::iota(root.begin(), root.end(), 0);
+    const auto find = [&root](int id) {
+        while (root[id] != id) id = root[id];
+        return id;
+    };
+    for (const SiteCollation& c : kSiteCollations) {
+        const std::string col = c.column;
+        const auto pairs = db.rows("SELECT a.ID, b.ID FROM NAMES a JOIN NAMES b ON a." + col + " = b." + col +
+                                   " AND a.ID < b.ID");
+        EXPECT_NE(std::find(pairs.begin(), pairs.end(), FirebirdDb::Row{upperA, lowerA}), pairs.end())
+            << col << " takes MA and Ma for two names";
+        for (const FirebirdDb::Row& row : pairs) {
+            const int a = std::stoi(row.at(0));
+            const int b = std::stoi(row.at(1));
+            alike.insert({a, b});
+            root[find(b)] = find(a);
+        }
+    }
+    std::map<int, std::vector<int>> classes;
+    for (int id = 0; id < static_cast<int>(suffixes.size()); ++id) classes[find(id)].push_back(id);
+    std::map<int, std::string> texts;
+    for (const FirebirdDb::Row& row : db.rows("SELECT ID, TEXT_UTF8 FROM NAMES")) texts[std::stoi(row.at(0))] = row.at(1);
+
+    // Whole classes into descriptions of at most 50 models, each read once.
+    std::vector<std::vector<int>> descriptions(1);
+    for (const auto& [first, members] : classes) {
+        ASSERT_LE(members.size(), 50u) << texts[first];
+        if (descriptions.back().size() + members.size() > 50) descriptions.emplace_back();
+        descriptions.back().insert(descriptions.back().end(), members.begin(), members.end());
+    }
+    TestDir dir;
+    const std::string file = dir.file("package.txt");
+    int refused = 0;
+    for (const std::vector<int>& ids : descriptions) {
+        std::vector<std::string> lines(kGood.begin(), kGood.begin() + 5);
+        for (int id : ids) lines.push_back("model = " + texts[id] + ", " + std::to_string(id));
+        write(file, joined(lines));
+        std::map<int, std::string> faults;
+        for (const std::string& fault : faultLines(readPackage(file).err, file))
+            faults[std::atoi(fault.c_str())] = fault;
+        std::vector<int> accepted;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const int line = static_cast<int>(k) + 6;
+            const int id = ids[k];
+            const auto fault = faults.find(line);
+            if (fault == faults.end()) {
+                for (int earlier : accepted)
+                    EXPECT_EQ(alike.count(std::minmax(earlier, id)), 0u)
+                        << "\"" << texts[earlier] << "\" and \"" << texts[id] << "\" both accepted";
+                accepted.push_back(id);
+                continue;
+            }
+            ++refused;
+            const std::string text = fault->second;
+            faults.erase(fault);
+            const int named = namedLine(text);
+            ASSERT_GE(named, 6) << text;
+            ASSERT_LT(named, line) << text;
+            EXPECT_EQ(find(ids[named - 6]), find(id)) << text;
+        }
+        EXPECT_TRUE(faults.empty()) << faults.begin()->second;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 class GoodDescriptionTest : public ::testing::Test {
