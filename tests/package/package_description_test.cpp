@@ -428,9 +428,8 @@ TEST(SiteCollationTest, EveryPairOfNamesACollationTakesForOneIsRefused) {
     db.execute("CREATE TABLE NAMES (" + columns + ")");
     const std::vector<std::string> suffixes = probeSuffixes();
     for (size_t id = 0; id < suffixes.size(); ++id) {
-        const std::string name =
-            suffixes[id].empty() ? std::string("'M'")
-                                 : "'M' || CAST(_WIN1252 x'" + hex(suffixes[id]) + "' AS VARCHAR(3) CHARACTER SET WIN1252)";
+        const std::string suffix = "CAST(_WIN1252 x'" + hex(suffixes[id]) + "' AS VARCHAR(3) CHARACTER SET WIN1252)";
+        const std::string name = suffixes[id].empty() ? std::string("'M'") : "'M' || " + suffix;
         std::string values = std::to_string(id) + ", " + name;
         for (size_t i = 0; i < std::size(kSiteCollations); ++i) values += ", " + name;
         db.execute("INSERT INTO NAMES VALUES (" + values + ")");
@@ -466,7 +465,8 @@ TEST(SiteCollationTest, EveryPairOfNamesACollationTakesForOneIsRefused) {
     std::map<int, std::vector<int>> classes;
     for (int id = 0; id < static_cast<int>(suffixes.size()); ++id) classes[find(id)].push_back(id);
     std::map<int, std::string> texts;
-    for (const FirebirdDb::Row& row : db.rows("SELECT ID, TEXT_UTF8 FROM NAMES")) texts[std::stoi(row.at(0))] = row.at(1);
+    for (const FirebirdDb::Row& row : db.rows("SELECT ID, TEXT_UTF8 FROM NAMES"))
+        texts[std::stoi(row.at(0))] = row.at(1);
 
     // Whole classes into descriptions of at most 50 models, each read once.
     std::vector<std::vector<int>> descriptions(1);
