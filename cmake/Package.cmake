@@ -15,8 +15,26 @@
 set(ORV_PACKAGE_MAX_MODELS 50)
 # MODELO.EQUIP holds 40 characters.
 set(ORV_PACKAGE_MAX_NAME 40)
+# A path holds 259 characters (MAX_PATH less its NUL): a backslash, the name
+# and its .exe, or its .log in %TEMP%, leave 190 to the folder.
+set(ORV_PACKAGE_MAX_EXE 64)
+# The installer's copy of a program of that name ends in .tmp.
+set(ORV_PACKAGE_MAX_LEFTOVER 68)
+# The dialog's title bar leaves some 340 of its 388 pixels to the text: about
+# 48 characters of the system's caption font; Windows cuts a longer one.
+set(ORV_PACKAGE_MAX_CAPTION 48)
+# The title is the caption of the error notices, whose boxes may be no wider
+# than the update window (the task-bar button cuts it sooner, and shows it
+# whole in its tip).
+set(ORV_PACKAGE_MAX_TITLE 48)
+# The heading is drawn on one line, centred, in the 355-pixel button
+# SpeedButton1 of the window's layout, in 15-pixel bold Arial; the disabled
+# look adds a 1-pixel shadow to its right, and the rest is clipped.
+set(ORV_PACKAGE_HEADING_PIXELS 15)
+set(ORV_PACKAGE_MAX_HEADING_WIDTH 354)
 set(ORV_PACKAGE_KEYS exe title caption heading leftover)
 set(_orv_package_templates "${CMAKE_CURRENT_LIST_DIR}/..")
+include("${CMAKE_CURRENT_LIST_DIR}/PackageChecks.cmake")
 
 # Windows-1252 bytes 0x80-0x9F by the code points they stand for (pairs).
 # 0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for nothing.
@@ -309,33 +327,42 @@ function(_orv_rc_utf8_literal text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Why a text is no plain file name for Windows, or empty. `extension` is what
-# the build adds to it (".exe" for exe).
-function(_orv_file_name_fault cps text extension out)
+# Why a text is no plain file name for Windows, or empty. Only letters A-Z
+# and a-z, digits, _ - and . are taken: the name goes through the build's
+# command lines (an apostrophe and a space stop its link-time optimiser) and
+# a site's batch files, whose code page may show other letters otherwise.
+function(_orv_file_name_fault cps text out)
   set(fault "")
   foreach(cp IN LISTS cps)
-    # \ / : * ? " < > | are never part of a file name; ; would split the
-    # build's lists of files.
-    if(cp EQUAL 92 OR cp EQUAL 47 OR cp EQUAL 58 OR cp EQUAL 42 OR cp EQUAL 63 OR cp EQUAL 34
-       OR cp EQUAL 60 OR cp EQUAL 62 OR cp EQUAL 124 OR cp EQUAL 59)
-      string(ASCII ${cp} c)
-      set(fault "it holds ${c}")
+    if(NOT ((cp GREATER_EQUAL 65 AND cp LESS_EQUAL 90) OR (cp GREATER_EQUAL 97 AND cp LESS_EQUAL 122)
+            OR (cp GREATER_EQUAL 48 AND cp LESS_EQUAL 57) OR cp EQUAL 95 OR cp EQUAL 45 OR cp EQUAL 46))
+      if(cp EQUAL 32)
+        set(shown "a space")
+      elseif(cp LESS 127)
+        string(ASCII ${cp} shown)
+      else()
+        _orv_utf8_text("${cp}" shown)
+        _orv_code_point_name(${cp} name)
+        set(shown "\"${shown}\" (${name})")
+      endif()
+      set(fault "it holds ${shown} (letters A-Z a-z, digits, _ - and . only)")
       break()
     endif()
   endforeach()
-  string(LENGTH "${extension}" extra)
-  list(LENGTH cps n)
-  math(EXPR total "${n} + ${extra}")
+  list(GET cps 0 firstcp)
   list(GET cps -1 lastcp)
   string(REGEX REPLACE "\\..*" "" stem "${text}")
   string(TOUPPER "${stem}" stem)
   if(fault)
+  # A leading - reads as an option to a command, a leading . hides the file.
+  elseif(firstcp EQUAL 45 OR firstcp EQUAL 46)
+    string(ASCII ${firstcp} c)
+    set(fault "it starts with ${c}")
   elseif(lastcp EQUAL 46)
     set(fault "it ends with a dot")
-  elseif(stem MATCHES "^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$")
+  # Windows opens the device for these names, whatever extension follows.
+  elseif(stem MATCHES "^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$")
     set(fault "${stem} is a device name")
-  elseif(total GREATER 255)
-    set(fault "it is longer than 255 characters")
   endif()
   set(${out} "${fault}" PARENT_SCOPE)
 endfunction()
@@ -367,6 +394,9 @@ function(orv_read_package file)
   set(models 0)
   set(model_names "")
   set(model_lines "")
+  set(model_unicode_keys "")
+  set(model_ptbr_keys "")
+  set(model_texts "")
   set(model_entries "")
   set(models_cpp "")
   foreach(key IN LISTS ORV_PACKAGE_KEYS)
@@ -453,10 +483,27 @@ function(orv_read_package file)
       # Names compared by their bytes: a list cannot hold a text with a ;.
       string(REPLACE ";" "." name_key "${name_bytes}")
       if(NOT fault)
+        # A site's column may compare without case or accents: the second
+        # model's DELETE would take the first one's new row. The = keeps an
+        # empty key an element of its list.
+        _orv_fold_name("${name_bytes}" unicode ptbr)
+        string(REPLACE ";" "." unicode_key "=${unicode}")
+        string(REPLACE ";" "." ptbr_key "=${ptbr}")
         list(FIND model_names "${name_key}" earlier)
+        list(FIND model_unicode_keys "${unicode_key}" alike)
+        if(alike LESS 0)
+          list(FIND model_ptbr_keys "${ptbr_key}" alike)
+        endif()
         if(earlier GREATER_EQUAL 0)
           list(GET model_lines ${earlier} earlier_line)
           set(fault "the model \"${name}\" is named twice (first on line ${earlier_line})")
+        elseif(alike GREATER_EQUAL 0)
+          list(GET model_lines ${alike} alike_line)
+          list(GET model_texts ${alike} alike_cps)
+          string(REPLACE "." ";" alike_cps "${alike_cps}")
+          _orv_utf8_text("${alike_cps}" alike_name)
+          set(fault "the model \"${name}\" differs from \"${alike_name}\" (line ${alike_line}) only in letter case")
+          string(APPEND fault " or accents, which a site's column may not tell apart")
         endif()
       endif()
       if(NOT fault)
@@ -486,6 +533,10 @@ function(orv_read_package file)
       # Only checked names reach the statements: no quote, no control character.
       list(APPEND model_names "${name_key}")
       list(APPEND model_lines ${number})
+      list(APPEND model_unicode_keys "${unicode_key}")
+      list(APPEND model_ptbr_keys "${ptbr_key}")
+      string(REPLACE ";" "." name_text_key "${name_cps}")
+      list(APPEND model_texts "${name_text_key}")
       # "NAME (code)" for the deployer's guide, as byte values joined by dots.
       _orv_text_bytes(" (${code})" code_bytes)
       set(entry ${name_bytes} ${code_bytes})
@@ -518,13 +569,23 @@ function(orv_read_package file)
       continue()
     endif()
     if(key STREQUAL "exe" OR key STREQUAL "leftover")
-      set(extension "")
-      if(key STREQUAL "exe")
-        set(extension ".exe")
-      endif()
-      _orv_file_name_fault("${value_cps}" "${value}" "${extension}" fault)
+      _orv_file_name_fault("${value_cps}" "${value}" fault)
       if(fault)
         string(APPEND faults "${where}: the ${key} \"${value}\" is not a plain file name: ${fault}\n")
+        continue()
+      endif()
+    endif()
+    string(TOUPPER "${key}" upper)
+    list(LENGTH value_cps n)
+    if(DEFINED ORV_PACKAGE_MAX_${upper} AND n GREATER ORV_PACKAGE_MAX_${upper})
+      string(APPEND faults "${where}: the ${key} \"${value}\" is longer than ${ORV_PACKAGE_MAX_${upper}} characters\n")
+      continue()
+    endif()
+    if(key STREQUAL "heading")
+      _orv_arial_bold_width("${value_bytes}" ${ORV_PACKAGE_HEADING_PIXELS} width)
+      if(width GREATER ORV_PACKAGE_MAX_HEADING_WIDTH)
+        string(APPEND faults "${where}: the heading \"${value}\" is ${width} pixels wide in "
+          "${ORV_PACKAGE_HEADING_PIXELS}-pixel bold Arial, wider than the ${ORV_PACKAGE_MAX_HEADING_WIDTH} its button shows\n")
         continue()
       endif()
     endif()
