@@ -23,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSign = std::string(ORV_SOURCE_DIR) + "/scripts/sign.sh";
-const std::vector<std::string> kShipped = {"Dazir_Orvandel_Zedare_Morza.exe", "dbexpint.dll"};
+// The program as it ships, and the driver library the build still makes.
+const std::vector<std::string> kSigned = {"ship/Dazir_Orvandel_Zedare_Morza.exe", "driver/dbexpint.dll"};
 
 struct Outcome {
     int code = -1;  // exit code, -1 when it did not exit by itself
@@ -77,10 +78,10 @@ std::string randomToken() {
 class SigningTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& name : kShipped) {
-            const std::string built = windowsBuildDir() + "/ship/" + name;
-            if (!fs::exists(built)) GTEST_SKIP() << "no Windows build at " << built;
-            files_.push_back(dir_.copyIn(built, "files/" + name));
+        for (const auto& relative : kSigned) {
+            const std::string built = windowsBuildDir() + "/" + relative;
+            ASSERT_TRUE(fs::exists(built)) << "no Windows build at " << built;
+            files_.push_back(dir_.copyIn(built, "files/" + fs::path(relative).filename().string()));
             unsigned_.push_back(readWholeFileDenyWrite(built));
         }
         tmp_ = dir_.makeDir("tmp");
