@@ -72,7 +72,8 @@ show_table() {
 }
 
 # The program's folder: what ships, with the definitions pointing at the demo.
-cp "$ship/$exe_name" "$ship/dbexpint.dll" "$ship/dbxdrivers.ini" "$demo/app/"
+# The program carries its driver; the sample driver registry stands for the product's.
+cp "$ship/$exe_name" "$ship/${exe_name%.exe}/dbxdrivers.ini" "$demo/app/"
 dos_database="Z:${database//\//\\}"
 [ "$server" = yes ] && dos_database="$ORV_FB_HOST/$ORV_FB_PORT:$dos_database"
 (
