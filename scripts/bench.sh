@@ -39,7 +39,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs" >/dev/null
 out=$repo/build/bench
 # Natively only the rig's Firebird client adapter for Wine.
-cmake -S . -B "$out/rig-build" -DCMAKE_BUILD_TYPE=Release -DORV_PARTS=rig -DORV_WERROR=OFF >/dev/null
+cmake -S . -B "$out/rig-build" -DCMAKE_BUILD_TYPE=Release -DORV_RIG_ONLY=ON -DORV_WERROR=OFF >/dev/null
 cmake --build "$out/rig-build" --target wine_fbclient -j "$jobs" >/dev/null
 
 ship=${ORV_BENCH_SHIP:-$repo/build/windows/ship}

@@ -24,7 +24,7 @@ echo "== building"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs" >/dev/null
 # Natively only the rig's Firebird client adapter for Wine.
-cmake -S . -B build/demo-rig -DCMAKE_BUILD_TYPE=Release -DORV_PARTS=rig -DORV_WERROR=OFF >/dev/null
+cmake -S . -B build/demo-rig -DCMAKE_BUILD_TYPE=Release -DORV_RIG_ONLY=ON -DORV_WERROR=OFF >/dev/null
 cmake --build build/demo-rig --target wine_fbclient -j "$jobs" >/dev/null
 ship=build/windows/ship
 [ -f "$ship/$exe_name" ] || { echo "the Windows build did not produce $ship/$exe_name" >&2; exit 1; }
