@@ -240,6 +240,7 @@ function(orv_read_package file)
       string(APPEND faults "${where}: the line is not UTF-8 text\n")
       continue()
     endif()
+    # Blank lines and comments (#) say nothing.
     list(LENGTH cps n)
     if(n EQUAL 0)
       continue()
