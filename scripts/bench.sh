@@ -5,8 +5,9 @@
 # benchmark, not a test; it fails only when a run does not go as it should.
 #
 #   scripts/bench.sh            ORV_BENCH_RUNS=N for N interleaved rounds (default 20, at least 10)
-#                               ORV_BENCH_SHIP=DIR measures the program and driver in DIR instead
-#                               of this build's (another build's ship folder, say)
+#                               ORV_BENCH_SHIP=DIR measures the program in DIR instead of this
+#                               build's (another build's ship folder, say; its driver library
+#                               from that build's driver/)
 #
 # Each round runs, one after the other: a minimal window program, the same
 # with the common controls' manifest and InitCommonControls, that one again
@@ -20,30 +21,32 @@
 # every program would wait for Wine to start a new desktop process.
 set -euo pipefail
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$repo"
 runs=${ORV_BENCH_RUNS:-20}
 if ! [[ $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 10 ]; then
   echo "bench: ORV_BENCH_RUNS must be a number of at least 10" >&2
   exit 2
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -le 8 ] || jobs=8
-exe_name=Dazir_Orvandel_Zedare_Morza.exe
 
 echo "== installing what is missing"
 scripts/install-deps.sh
 echo "== building"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs" >/dev/null
+orv_build_preset windows >/dev/null
 out=$repo/build/bench
 # Natively only the rig's Firebird client adapter for Wine.
-cmake -S . -B "$out/rig-build" -DCMAKE_BUILD_TYPE=Release -DORV_PARTS=rig -DORV_WERROR=OFF >/dev/null
-cmake --build "$out/rig-build" --target wine_fbclient -j "$jobs" >/dev/null
+orv_build_rig_tree "$out/rig-build"
+program=$(orv_program_name build/windows)
+exe_name=$program.exe
 
 ship=${ORV_BENCH_SHIP:-$repo/build/windows/ship}
+# No driver library ships (the program carries its driver): the one the same
+# build still makes is weighed.
+driver=$(dirname "$ship")/driver/dbexpint.dll
 bench_bin=$repo/build/windows/rig/bench
-for f in "$ship/$exe_name" "$ship/dbexpint.dll" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" "$bench_bin/min_window_cc.exe" "$bench_bin/attach_window.exe" \
+for f in "$ship/$exe_name" "$driver" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" "$bench_bin/min_window_cc.exe" "$bench_bin/attach_window.exe" \
   "$bench_bin/one_box.exe" "$bench_bin/timer_box.exe" "$bench_bin/bare_client.exe" "$bench_bin/minimal.exe" \
   "$bench_bin/desktop_keeper.exe"; do
   [ -f "$f" ] || { echo "bench: the Windows build did not produce $f" >&2; exit 1; }
@@ -79,13 +82,9 @@ printf "create database '%s:%s';\ncreate table MODELO (EQUIP varchar(40) not nul
   "$server_name" "$database" | ISC_USER=SYSDBA ISC_PASSWORD=$ORV_FB_PASSWORD isql-fb -q >"$work/isql.log" 2>&1 ||
   { echo "bench: cannot create the database (see $work/isql.log)" >&2; exit 1; }
 
-cp "$ship/$exe_name" "$ship/dbexpint.dll" "$ship/dbxdrivers.ini" "$work/app/"
+cp "$ship/$exe_name" "$ship/$program/dbxdrivers.ini" "$work/app/"
 db_name="$server_name:$(dos "$database")"
-(
-  umask 077
-  printf '[OrvandelConnection]\r\nDriverName=Interbase\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=%s\r\nSQLDialect=3\r\n' \
-    "$db_name" "$ORV_FB_PASSWORD" >"$work/app/dbxconnections.ini"
-)
+orv_write_definitions "$work/app/dbxconnections.ini" "$db_name" "$ORV_FB_PASSWORD"
 
 launch() { wine "$bench_bin/bench_launch.exe" "$@"; }
 # value KEY FILE: the number after KEY= in the launcher's output.
@@ -184,7 +183,7 @@ row() {
 }
 
 exe_bytes=$(bytes "$ship/$exe_name")
-dll_bytes=$(bytes "$ship/dbexpint.dll")
+dll_bytes=$(bytes "$driver")
 shipped=$((exe_bytes + dll_bytes))
 minimal=$(bytes "$bench_bin/minimal.exe")
 results=$out/results.md

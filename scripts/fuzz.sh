@@ -14,15 +14,15 @@ cd "$repo"
 
 usage() {
   echo "usage: $0 <target> <minutes> [libFuzzer options...]" >&2
-  echo "targets: $(ls tests/fuzz/corpus | tr '\n' ' ')" >&2
+  echo "targets: $(cd tests/fuzz/corpus && printf '%s ' *)" >&2
   exit 2
 }
 [ $# -ge 2 ] || usage
 target=$1
 minutes=$2
 shift 2
-[ -n "$target" ] && [ -d "tests/fuzz/corpus/$target" ] || usage
-[[ $minutes =~ ^[0-9]+$ ]] && [ "$minutes" -gt 0 ] || usage
+{ [ -n "$target" ] && [ -d "tests/fuzz/corpus/$target" ]; } || usage
+{ [[ $minutes =~ ^[0-9]+$ ]] && [ "$minutes" -gt 0 ]; } || usage
 
 scripts/install-deps.sh
 pkgs=(clang libclang-rt-dev)

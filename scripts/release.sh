@@ -16,7 +16,8 @@
 # SOURCE_DATE_EPOCH's), in a fixed order, with no owner or extra fields.
 set -euo pipefail
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 if [ $# -gt 1 ]; then
   echo "usage: $0 [<package description>]" >&2
   exit 2
@@ -27,7 +28,6 @@ if [ -f "$package" ]; then
   package=$(cd "$(dirname "$package")" && pwd)/$(basename "$package")
 fi
 cd "$repo"
-jobs=${ORV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 tree=build/release-tree
 out=build/release
 
@@ -59,9 +59,11 @@ cmake --build "$tree" --target ship -j "$jobs" >"$tree/build.log" 2>&1 ||
 
 # Names from the build: the one program it ships and the project's version.
 ship=$tree/ship
+program=$(orv_program_name "$tree")
 exes=("$ship"/*.exe)
-[ ${#exes[@]} -eq 1 ] && [ -f "${exes[0]}" ] || die "expected one program in $ship"
-program=$(basename "${exes[0]}" .exe)
+if [ ${#exes[@]} -ne 1 ] || [ "${exes[0]}" != "$ship/$program.exe" ] || [ ! -f "${exes[0]}" ]; then
+  die "expected one program in $ship, $program.exe"
+fi
 version=$(sed -n 's/^#define ORV_VERSION_STRING "\(.*\)"$/\1/p' "$tree/generated/orv_version.h")
 [ -n "$version" ] || die "no ORV_VERSION_STRING in $tree/generated/orv_version.h"
 name=$program-$version

@@ -30,6 +30,16 @@
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The server, the displays and the workers. They read this file's state,
+# logs, password, adapter and workers, and call its die, record_pid,
+# stop_pid and ours_alive; each says in its header what it sets.
+# shellcheck source-path=SCRIPTDIR source=lib/rig-firebird.sh
+. "$repo/scripts/lib/rig-firebird.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/rig-display.sh
+. "$repo/scripts/lib/rig-display.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/rig-wine.sh
+. "$repo/scripts/lib/rig-wine.sh"
+
 readonly WORKERS_MIN=2
 readonly WORKERS_MAX=6
 
@@ -104,13 +114,6 @@ do_down() {
   stop_all || return 1
   remove_all
 }
-
-# shellcheck source=scripts/lib/rig-firebird.sh
-. "$repo/scripts/lib/rig-firebird.sh"
-# shellcheck source=scripts/lib/rig-display.sh
-. "$repo/scripts/lib/rig-display.sh"
-# shellcheck source=scripts/lib/rig-wine.sh
-. "$repo/scripts/lib/rig-wine.sh"
 
 # --- what the users of the rig read ------------------------------------------
 

@@ -13,22 +13,21 @@
 # after a moment, and a screenshot of it is kept in build/demo/.
 set -euo pipefail
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$repo"
-jobs=$(nproc 2>/dev/null || echo 2)
-exe_name=Dazir_Orvandel_Zedare_Morza.exe
 
 echo "== installing what is missing"
 scripts/install-deps.sh
 echo "== building"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs" >/dev/null
+orv_build_preset windows >/dev/null
 # Natively only the rig's Firebird client adapter for Wine.
-cmake -S . -B build/demo-rig -DCMAKE_BUILD_TYPE=Release -DORV_PARTS=rig -DORV_WERROR=OFF >/dev/null
-cmake --build build/demo-rig --target wine_fbclient -j "$jobs" >/dev/null
+orv_build_rig_tree build/demo-rig
+program=$(orv_program_name build/windows)
+exe_name=$program.exe
 ship=build/windows/ship
 [ -f "$ship/$exe_name" ] || { echo "the Windows build did not produce $ship/$exe_name" >&2; exit 1; }
-echo "   shipped files in $ship: $(cd "$ship" && ls | tr '\n' ' ')"
+echo "   shipped files in $ship: $(cd "$ship" && printf '%s ' *)"
 
 demo=$repo/build/demo
 rm -rf "$demo"
@@ -38,7 +37,10 @@ server=${ORV_DEMO_SERVER:-no}
 export ORV_FB_PASSWORD=${ORV_FB_PASSWORD:-orvtest}
 
 state=$demo/rig
-cleanup() { scripts/rig.sh down "$state" >/dev/null 2>&1 || true; }
+# shellcheck disable=SC2317 # called by the EXIT trap (shellcheck misses it before the last exit)
+cleanup() {
+  scripts/rig.sh down "$state" >/dev/null 2>&1 || true
+}
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 echo "== starting the rig (Wine prefix, display$([ "$server" = yes ] && echo ", Firebird server"))"
@@ -72,14 +74,11 @@ show_table() {
 }
 
 # The program's folder: what ships, with the definitions pointing at the demo.
-cp "$ship/$exe_name" "$ship/dbexpint.dll" "$ship/dbxdrivers.ini" "$demo/app/"
+# The program carries its driver; the sample driver registry stands for the product's.
+cp "$ship/$exe_name" "$ship/$program/dbxdrivers.ini" "$demo/app/"
 dos_database="Z:${database//\//\\}"
 [ "$server" = yes ] && dos_database="$ORV_FB_HOST/$ORV_FB_PORT:$dos_database"
-(
-  umask 077
-  printf '[OrvandelConnection]\r\nDriverName=Interbase\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=%s\r\nSQLDialect=3\r\n' \
-    "$dos_database" "$([ "$server" = yes ] && echo "$ORV_FB_PASSWORD")" >"$demo/app/dbxconnections.ini"
-)
+orv_write_definitions "$demo/app/dbxconnections.ini" "$dos_database" "$([ "$server" = yes ] && echo "$ORV_FB_PASSWORD")"
 
 echo "== MODELO before the update"
 show_table

@@ -7,18 +7,15 @@
 # ORV_JOBS caps the build's and ctest's parallel jobs (default: the cores).
 set -euo pipefail
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$repo"
-jobs=${ORV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 scripts/install-deps.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
+orv_build_preset windows
 # Another package, run end to end beside the default one: only what ships.
-cmake --preset windows-sample >/dev/null
-cmake --build --preset windows-sample -j "$jobs" --target ship
-cmake --preset native >/dev/null
-cmake --build --preset native -j "$jobs"
+orv_build_preset windows-sample --target ship
+orv_build_preset native
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/orv-rig.XXXXXX")
 cleanup() {

@@ -1,9 +1,11 @@
 /* bare_client DATABASE: what the update program does with the database, and
-   nothing else. Loads gds32.dll, attaches, runs the six statements of the
-   registration run in one transaction, commits and detaches. User from
-   ISC_USER (default SYSDBA), password from ISC_PASSWORD or ORV_FB_PASSWORD.
-   Exit code 0 when committed; 1 with Firebird's text on stderr otherwise. */
+   nothing else. Loads gds32.dll, attaches, asks the server's version, starts
+   the program's transaction, runs the six statements of the registration run
+   in it, commits and detaches. User from ISC_USER (default SYSDBA), password
+   from ISC_PASSWORD or ORV_FB_PASSWORD. Exit code 0 when committed; 1 with
+   Firebird's text on stderr otherwise. */
 #include <stdio.h>
+#include <string.h>
 
 #include "bench_client.h"
 
@@ -16,9 +18,38 @@ static const char *const statements[] = {
   "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)",
 };
 
+/* The program's transaction with WaitOnLocks=True: read committed, waiting
+   for locks at most 30 s where the server takes a time-out (Firebird 2.0 and
+   later; elsewhere its first try does not wait), MODELO reserved for writing
+   from the start. */
+static const char tpb_start[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version};
+static const char tpb_wait_30_s[] = {isc_tpb_wait, isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
+static const char tpb_no_wait[] = {isc_tpb_nowait};
+static const char tpb_reserve[] = {isc_tpb_lock_write, 6, 'M', 'O', 'D', 'E', 'L', 'O', isc_tpb_protected};
+
+static unsigned short build_tpb(char *tpb, int lock_timeout)
+{
+  size_t used = 0;
+  memcpy(tpb + used, tpb_start, sizeof tpb_start);
+  used += sizeof tpb_start;
+  if (lock_timeout)
+  {
+    memcpy(tpb + used, tpb_wait_30_s, sizeof tpb_wait_30_s);
+    used += sizeof tpb_wait_30_s;
+  }
+  else
+  {
+    memcpy(tpb + used, tpb_no_wait, sizeof tpb_no_wait);
+    used += sizeof tpb_no_wait;
+  }
+  memcpy(tpb + used, tpb_reserve, sizeof tpb_reserve);
+  return (unsigned short)(used + sizeof tpb_reserve);
+}
+
 int main(int argc, char **argv)
 {
-  static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+  char tpb[sizeof tpb_start + sizeof tpb_wait_30_s + sizeof tpb_reserve];
+  unsigned short tpb_length;
   struct bench_client fb;
   ISC_STATUS_ARRAY status;
   isc_db_handle database = 0;
@@ -32,7 +63,8 @@ int main(int argc, char **argv)
   }
   if (bench_client_attach("bare_client", argv[1], &fb, &database))
     return 1;
-  fb.start(status, &transaction, 1, &database, (unsigned short)sizeof tpb, tpb);
+  tpb_length = build_tpb(tpb, bench_client_takes_lock_timeout(&fb, &database));
+  fb.start(status, &transaction, 1, &database, tpb_length, tpb);
   if (bench_client_failed("bare_client", &fb, status))
     return 1;
   for (i = 0; i < sizeof statements / sizeof statements[0]; ++i)

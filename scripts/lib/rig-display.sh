@@ -1,5 +1,11 @@
-# shellcheck shell=bash disable=SC2154
-# X displays of the rig, sourced by scripts/rig.sh: one Xvfb per Wine worker.
+# shellcheck shell=bash
+# X displays of the rig, sourced at the top of scripts/rig.sh: one Xvfb per
+# Wine worker.
+#
+# Reads: logs (the rig's log folder; scripts/rig.sh), ORV_RIG_DISPLAY, DISPLAY.
+# Sets:  display (start_xvfb, first_display).
+# Calls: die, record_pid (scripts/rig.sh).
+declare -g logs
 
 readonly DISPLAY_FIRST=91
 readonly DISPLAY_LAST=250

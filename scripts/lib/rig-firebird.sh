@@ -1,5 +1,5 @@
-# shellcheck shell=bash disable=SC2154
-# The rig's Firebird server, sourced by scripts/rig.sh.
+# shellcheck shell=bash
+# The rig's Firebird server, sourced at the top of scripts/rig.sh.
 #
 # By default a private server: its own root folder under <state>/firebird
 # (links to the system's plugins, libraries and messages), its own security
@@ -7,6 +7,14 @@
 # 127.0.0.1 on a free port. Nothing of the machine's own server is read for
 # users or written. ORV_FB_HOST/ORV_FB_PORT name an existing server instead;
 # then the rig only checks that it accepts the password.
+#
+# Reads: state, logs, password (SYSDBA's; scripts/rig.sh), ORV_FB_HOST,
+#        ORV_FB_PORT, ORV_RIG_OWN_SERVER.
+# Sets:  fb_server, fb_system_root, fb_security_sql (the system's Firebird),
+#        fb_dir, fb_root (the private root: prepare_engine_root),
+#        fb_host, fb_port (the server used), fb_pid (the server started).
+# Calls: die, record_pid, stop_pid (scripts/rig.sh).
+declare -g state logs password
 
 readonly FB_PORT_FIRST=20000
 readonly FB_PORT_LAST=32000 # below Linux's range for outgoing connections
@@ -42,9 +50,9 @@ find_firebird_install() {
 # Local TCP ports in any state (listening or connected), from the kernel's tables.
 ports_in_use() {
   local hex
-  for hex in $(awk 'FNR > 1 { split($2, a, ":"); print a[2] }' /proc/net/tcp /proc/net/tcp6 2>/dev/null); do
-    echo $((16#$hex))
-  done
+  while read -r hex; do
+    [ -z "$hex" ] || echo $((16#$hex))
+  done < <(awk 'FNR > 1 { split($2, a, ":"); print a[2] }' /proc/net/tcp /proc/net/tcp6 2>/dev/null)
 }
 
 # A port that nothing uses now; the start checks that the server really got it.

@@ -1,10 +1,18 @@
-# shellcheck shell=bash disable=SC2154
-# Wine workers of the rig, sourced by scripts/rig.sh.
+# shellcheck shell=bash
+# Wine workers of the rig, sourced at the top of scripts/rig.sh.
 #
 # Each worker is a 32-bit prefix with a wineserver of its own and an X display
 # of its own: programs in two workers never see each other's mutexes,
 # processes or windows, so tests in different workers run side by side. The
 # first prefix is made from scratch; the others are copies of it.
+#
+# Reads: state, logs, adapter (the Wine client adapter's folder), workers
+#        (their number; all scripts/rig.sh), display (rig-display.sh).
+# Sets:  worker_display[1..workers], wineserver_pid (the last one started);
+#        exports WINEARCH, WINEDEBUG, WINEDLLOVERRIDES and WINEDLLPATH.
+# Calls: die, record_pid, stop_pid, ours_alive (scripts/rig.sh),
+#        first_display, start_xvfb (rig-display.sh).
+declare -g state logs adapter workers display
 
 # The worker prefix `n` (1-based).
 worker_prefix() {
@@ -80,7 +88,7 @@ EOF
   fi
 }
 
-# Sets worker_display[1..workers] and worker_prefixes; starts every server.
+# Sets worker_display[1..workers]; starts every server.
 start_wine() {
   local n copies=()
   export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEDLLPATH=$adapter
