@@ -184,7 +184,6 @@ row() {
 
 exe_bytes=$(bytes "$ship/$exe_name")
 dll_bytes=$(bytes "$driver")
-shipped=$((exe_bytes + dll_bytes))
 minimal=$(bytes "$bench_bin/minimal.exe")
 results=$out/results.md
 {
@@ -206,7 +205,7 @@ results=$out/results.md
   row "the \"already running\" notice" notice notice_base "one-box program"
   row "database phase" db db_base "bare C client of the same six statements"
   row "start to the success box" box box_base "plain C program with the same timer and pause"
-  echo "| exe and driver, bytes | $(thousands $shipped) | $(thousands $shipped) | minimal executable | $(thousands "$minimal") | $(thousands "$minimal") | $(ratio $shipped "$minimal") | $(ratio $shipped "$minimal") |"
+  echo "| the executable, bytes (all that ships) | $(thousands "$exe_bytes") | $(thousands "$exe_bytes") | minimal executable | $(thousands "$minimal") | $(thousands "$minimal") | $(ratio "$exe_bytes" "$minimal") | $(ratio "$exe_bytes" "$minimal") |"
   echo
   read -r _ plain < <(stats "$work/times/window_base")
   read -r _ with_cc < <(stats "$work/times/window_cc_base")
@@ -217,7 +216,8 @@ results=$out/results.md
   echo "events requires: loading the client library and attaching add $(awk -v a="$with_db" -v b="$with_cc" 'BEGIN { printf "%.1f", a - b }') ms (median) more,"
   echo "and it starts in $(ratio "$with_db" "$plain") the minimal program's time (median)."
   echo
-  echo "The executable weighs $(thousands "$exe_bytes") bytes, the driver $(thousands "$dll_bytes") ($ship)."
+  echo "The executable weighs $(thousands "$exe_bytes") bytes ($ship), its driver built in; the driver"
+  echo "library the build still makes, for a folder that holds this program's own, $(thousands "$dll_bytes")."
 } >"$results"
 echo "== $results"
 cat "$results"
