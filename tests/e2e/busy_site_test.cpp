@@ -132,7 +132,7 @@ class ServerLostTest : public BusySiteTest {
 protected:
     void SetUp() override {
         BusySiteTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
         server_ = std::make_unique<test::FirebirdServer>();
         db_ = std::make_unique<test::FirebirdDb>(server_->address());
     }

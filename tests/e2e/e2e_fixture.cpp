@@ -262,8 +262,9 @@ std::string releaseArchive() {
 
 void E2eTest::SetUp() {
     test::WineTest::SetUp();
-    if (IsSkipped()) return;
-    ORV_SKIP_WITHOUT_WINDOWS();
+    if (HasFatalFailure()) return;
+    if (const auto why = test::windowTestsUnavailable()) GTEST_FAIL() << *why;
+    ASSERT_TRUE(test::windowsBuildHas(defaultBuild().dir + "/app/" + defaultBuild().exeFile));
     db_ = std::make_unique<test::FirebirdDb>();
 }
 

@@ -29,7 +29,7 @@ class LibrarySearchTest : public E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
         createModelo(kRows);
         keepRunLog();
     }

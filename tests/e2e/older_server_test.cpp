@@ -45,7 +45,7 @@ class OlderServerTest : public E2eTest, public ::testing::WithParamInterface<Pla
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
         createModelo(kRows);
         keepRunLog();
     }

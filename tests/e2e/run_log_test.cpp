@@ -71,7 +71,7 @@ class RunLogTest : public E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         temp_ = dir_.makeDir("temp");
         setTemp(temp_);
     }

@@ -18,11 +18,9 @@ class SamplePackageTest : public E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         const Build build = sampleBuild();
-        ASSERT_TRUE(std::filesystem::exists(build.dir + "/app/" + build.exeFile))
-            << "no " << build.exeFile << " in " << build.dir
-            << ": build it with cmake --preset windows-sample && cmake --build --preset windows-sample";
+        ASSERT_TRUE(test::windowsBuildHas(build.dir + "/app/" + build.exeFile, "windows-sample"));
         temp_ = dir_.makeDir("temp");
         tempEnvironment_ = std::make_unique<test::ScopedWineUserEnvironment>("TEMP", test::toDosPath(temp_));
         ASSERT_TRUE(tempEnvironment_->ok());

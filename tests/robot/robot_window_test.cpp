@@ -10,6 +10,7 @@
 
 #include "sample_run.h"
 #include "support/robot.h"
+#include "support/wine_process.h"
 
 namespace orv::test {
 namespace {
@@ -19,7 +20,11 @@ const milliseconds kPatience(20000);  // an upper bound only; waits end as soon 
 
 class RobotWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ORV_SKIP_WITHOUT_WINDOWS(); }
+    void SetUp() override {
+        if (const auto why = windowTestsUnavailable()) GTEST_FAIL() << *why;
+        ASSERT_TRUE(windowsBuildHas(robot.exePath()));
+        ASSERT_TRUE(windowsBuildHas(SampleRun::exePath()));
+    }
 
     // The sample's main window, once it is shown.
     Window mainWindowOf(const SampleRun& sample) {

@@ -17,7 +17,7 @@ class SqlProbeRegistry : public test::SqlProbe {
 protected:
     void SetUp() override {
         test::SqlProbe::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
         test::deleteWineRegistryKey(kKey);
         elsewhere = dir.makeDir("elsewhere");
     }

@@ -163,8 +163,9 @@ std::optional<std::string> windowTestsUnavailable() {
     for (const char* name : {"WINEPREFIX", "DISPLAY"}) {
         const char* value = std::getenv(name);
         if (!value || !*value)
-            return std::string(name) + " is not set: windows of the Windows build can only be read "
-                                       "inside the rig (scripts/rig.sh)";
+            return std::string(name) + " is not set: windows of the Windows build can only be read inside the "
+                                       "rig (scripts/rig.sh up <dir>, then source <dir>/env.sh before ctest; "
+                                       "scripts/run-tests.sh does both)";
     }
     return std::nullopt;
 }

@@ -129,6 +129,12 @@ std::string winToolPath(const std::string& exeName) {
     return windowsBuildDir() + "/rig/win-tools/" + exeName;
 }
 
+::testing::AssertionResult windowsBuildHas(const std::string& path, const std::string& preset) {
+    if (fs::exists(path)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no " << path << ": build the Windows tree first (cmake --preset "
+                                         << preset << " && cmake --build --preset " << preset << ")";
+}
+
 std::string toDosPath(const std::string& unixPath) {
     std::string dos = "Z:" + fs::absolute(unixPath).lexically_normal().string();
     for (char& c : dos) {
