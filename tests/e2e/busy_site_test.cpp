@@ -18,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test::describe;
+using test::endedWith;
 
 // How long a run may wait on somebody else's lock, and how long a test gives
 // its report to come after that.
@@ -27,8 +28,6 @@ constexpr std::chrono::seconds kReportLimit = kLockBound + 60s;
 const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"},
                                      {"MORZA KIRO", 2, "trocado"}, {"OUTRO 100", 2, "outro"}};
 const char kLockFirstModel[] = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'";
-
-bool endedWith(const test::ExitStatus& status, int code) { return status.exited && status.code == code; }
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

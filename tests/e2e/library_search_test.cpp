@@ -16,14 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::describe;
+using test::endedWith;
 
 const std::vector<ModelRow> kRows = {{"OUTRO 100", 2, "outro"}};
 const std::vector<ModelRow> kRegistered = {{"OUTRO 100", 2, "outro"},
                                            {"REP MORZA", 2, std::nullopt},
                                            {"MORZA 584", 9, std::nullopt},
                                            {"MORZA KIRO", 15, std::nullopt}};
-
-bool endedWith(const test::ExitStatus& status, int code) { return status.exited && status.code == code; }
 
 class LibrarySearchTest : public E2eTest {
 protected:

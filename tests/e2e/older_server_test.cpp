@@ -18,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test::describe;
+using test::endedWith;
 
 constexpr std::chrono::seconds kBound{30};
 
@@ -38,8 +39,6 @@ struct PlayedServer {
 };
 
 void PrintTo(const PlayedServer& s, std::ostream* os) { *os << s.name; }
-
-bool endedWith(const test::ExitStatus& status, int code) { return status.exited && status.code == code; }
 
 class OlderServerTest : public E2eTest, public ::testing::WithParamInterface<PlayedServer> {
 protected:

@@ -11,6 +11,7 @@ namespace orv::e2e {
 namespace {
 
 using test::describe;
+using test::endedWith;
 
 // Rows of other models, and rows of the three names with other codes and twice over.
 const std::vector<ModelRow> kMixedRows = {
@@ -32,10 +33,6 @@ std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others) {
     others.push_back({"MORZA 584", 9, std::nullopt});
     others.push_back({"MORZA KIRO", 15, std::nullopt});
     return others;
-}
-
-bool endedWith(const test::ExitStatus& status, int code) {
-    return status.exited && status.code == code;
 }
 
 class RegistrationRunTest : public E2eTest {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "e2e/e2e_fixture.h"
+#include "support/file_bytes.h"
 
 namespace orv::e2e {
 namespace {
@@ -26,12 +27,7 @@ protected:
         ASSERT_TRUE(tempEnvironment_->ok());
     }
 
-    std::string log(const std::string& name) const {
-        std::ifstream in(temp_ + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string log(const std::string& name) const { return test::readBytes(temp_ + "/" + name); }
 
     std::string temp_;
     std::unique_ptr<test::ScopedWineUserEnvironment> tempEnvironment_;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sql_test_files.h"
+#include "support/file_bytes.h"
 #include "support/firebird_db.h"
 #include "support/wine_process.h"
 

@@ -1,5 +1,7 @@
 #include "support/wine_process.h"
 
+#include "support/file_bytes.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,14 +28,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{20};
-
-std::string readFile(const std::string& path) {
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 ExitStatus statusFrom(int raw) {
     ExitStatus status;
@@ -300,8 +294,8 @@ WineRun runToEnd(const std::string& exe, const std::vector<std::string>& args, W
         ADD_FAILURE() << commandText(exe, args) << " did not end within " << timeout.count()
                       << " ms; its process group was killed";
     }
-    run.out = readFile(options.stdoutPath);
-    run.err = readFile(options.stderrPath);
+    run.out = readBytes(options.stdoutPath);
+    run.err = readBytes(options.stderrPath);
     return run;
 }
 
@@ -321,11 +315,16 @@ WineRun runWine(const TestDir& dir, const std::string& exe, const std::vector<st
 std::optional<std::string> waitForLine(const std::string& path, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        const std::string text = readFile(path);
+        const std::string text = readBytes(path);
         if (text.find('\n') != std::string::npos) return text;
         if (Clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(kPollInterval);
     }
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
 }
 
 // --- registry ---

@@ -83,6 +83,8 @@ struct ExitStatus {
     int signal = 0;  // set when killed by a signal
 };
 std::string describe(const ExitStatus& status);
+// Whether it ended by itself with that exit code.
+inline bool endedWith(const ExitStatus& status, int code) { return status.exited && status.code == code; }
 
 struct WineOptions {
     std::string workDir;     // empty: the test's own working folder
@@ -136,6 +138,8 @@ WineRun runWine(const TestDir& dir, const std::string& exe, const std::vector<st
 // time runs out first.
 std::optional<std::string> waitForLine(const std::string& path,
                                        std::chrono::milliseconds timeout = kWineRunTimeout);
+// The text without the line ends (CR, LF) it ends in.
+std::string trimmed(std::string text);
 
 // `wine reg add <key> /v <name> /t <type> /d <data> /f` in the prefix.
 // Records a failure and returns false when it does not succeed.
