@@ -91,8 +91,7 @@ TEST_F(BusySiteTest, LockHeldPastTheBoundFailsTheRun) {
     std::cout << "failure box " << waited << " s after the start, the lock still held" << std::endl;
     RecordProperty("seconds_until_failure_box", std::to_string(waited));
     robot_.screenshot("box");
-    EXPECT_EQ(box.text, kFailedBox);
-    EXPECT_EQ(box.icon, "error");
+    EXPECT_TRUE(test::showsBox(box, kFailedBox, "error"));
     expectReport(robot_.dump(form.hwnd), kFailed, 0);
     EXPECT_EQ(modelo(), before);
 
@@ -155,8 +154,7 @@ TEST_F(ServerLostTest, ServerKilledWhileAStatementWaitsFailsTheRunAndLeavesTheTa
     server_->kill();
 
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kFailedBox);
-    EXPECT_EQ(box.icon, "error");
+    EXPECT_TRUE(test::showsBox(box, kFailedBox, "error"));
     expectReport(robot_.dump(form.hwnd), kFailed, 0);
     pressOk(box);
     const test::ExitStatus status = run.finish();

@@ -59,9 +59,7 @@ TEST_P(DatabaseNoticeTest, ShowsTheNoticeAndEndsBeforeAnyStatement) {
     ProgramRun run(folder);
     const MessageBoxInfo notice = messageBox(run, kTitle);
     robot_.screenshot("notice");
-    EXPECT_EQ(notice.text, kDatabaseNotFound);
-    EXPECT_EQ(notice.icon, "none");
-    EXPECT_EQ(notice.buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(test::showsBox(notice, kDatabaseNotFound, "none"));
     const test::Screen screen = robot_.screen();
     EXPECT_TRUE(centredOn(notice.window.rect, screen.width, screen.height));
     // Nothing else shows meanwhile: no log-in prompt, and the update window is

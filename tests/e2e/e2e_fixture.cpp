@@ -317,6 +317,15 @@ void E2eTest::pressOk(const MessageBoxInfo& box) {
     robot_.clickButton(box.window.hwnd, "OK");
 }
 
+test::ExitStatus E2eTest::runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
+                                   const std::vector<std::string>& args, const std::string& startFolder) {
+    ProgramRun run(folder, args, {}, startFolder);
+    const MessageBoxInfo box = messageBox(run, caption);
+    EXPECT_EQ(box.text, text);
+    pressOk(box);
+    return run.finish();
+}
+
 Window E2eTest::readWhileBusy(Hwnd hwnd) { return readWhileBusy(robot_, hwnd); }
 
 Window E2eTest::readWhileBusy(const test::Robot& robot, Hwnd hwnd) {

@@ -38,15 +38,6 @@ protected:
         return dir_.copyIn(foreignDriverLibrary(), folder + "/" + name);
     }
     static bool loaded(const std::string& planted) { return fs::exists(planted + ".calls"); }
-    // One run to the box with that text, OK pressed: its exit status.
-    test::ExitStatus runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
-                              const std::string& startFolder = {}) {
-        ProgramRun run(folder, {}, {}, startFolder);
-        const MessageBoxInfo box = messageBox(run, caption);
-        EXPECT_EQ(box.text, text);
-        pressOk(box);
-        return run.finish();
-    }
     std::string item(const std::string& label) const {
         const std::vector<test::LogBlock> blocks = runLog();
         const std::string* found = blocks.size() == 1 ? blocks.front().find(label + ": ") : nullptr;
@@ -62,7 +53,7 @@ TEST_F(LibrarySearchTest, ClientLibraryInTheStartFolderIsNotLoaded) {
     const ProgramFolder folder = install(definitions);
     const std::string planted = plant("downloads", "orvplant.dll");
 
-    const test::ExitStatus status = runToBox(folder, kTitle, kDatabaseNotFound, dir_.file("downloads"));
+    const test::ExitStatus status = runToBox(folder, kTitle, kDatabaseNotFound, {}, dir_.file("downloads"));
     EXPECT_TRUE(endedWith(status, 1)) << describe(status);
     EXPECT_FALSE(loaded(planted)) << test::readBytes(planted + ".calls");
     EXPECT_EQ(modelo(), rowsOf(kRows));
@@ -111,7 +102,7 @@ TEST_P(ClientLibraryPlaces, AreSearched) {
     }
 
     // Started from elsewhere, as from a shortcut.
-    const test::ExitStatus status = runToBox(folder, kBoxCaption, kDoneBox, dir_.makeDir("elsewhere"));
+    const test::ExitStatus status = runToBox(folder, kBoxCaption, kDoneBox, {}, dir_.makeDir("elsewhere"));
     EXPECT_TRUE(endedWith(status, 0)) << describe(status) << "\n" << runLogText();
     EXPECT_EQ(modelo(), rowsOf(kRegistered));
 }

@@ -57,10 +57,7 @@ TEST_F(SamplePackageTest, RegistersItsTwoModelsUnderItsOwnTexts) {
         << "only the package's own leftover is ended";
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     robot_.screenshot("box");
-    EXPECT_EQ(box.text, kDoneBox);
-    EXPECT_EQ(box.icon, "information");
-    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(box.window.owner, shown.hwnd);
+    EXPECT_TRUE(test::showsBox(box, kDoneBox, "information", shown.hwnd));
 
     const Window form = robot_.dump(shown.hwnd);
     EXPECT_EQ(form.text, sample::kFormCaption);

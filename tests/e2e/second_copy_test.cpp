@@ -28,9 +28,7 @@ protected:
         ProgramRun second(folder);
         const MessageBoxInfo notice = messageBox(second, kDefaultTitle);
         robot_.screenshot("notice");
-        EXPECT_EQ(notice.text, kAlreadyRunning);
-        EXPECT_EQ(notice.icon, "none");
-        EXPECT_EQ(notice.buttons, std::vector<std::string>{"OK"});
+        EXPECT_TRUE(test::showsBox(notice, kAlreadyRunning, "none"));
         for (const Window& window : windowsOf(notice.window.pid))
             EXPECT_NE(window.className, kFormClass) << "the refused copy builds no window";
         // While its notice is up it has no attachment, and it never had one.
@@ -107,8 +105,7 @@ TEST_F(SecondCopyTest, RunningFirstCopyRefusesASecondAndGoesOn) {
 
     lock->release();
     const MessageBoxInfo box = messageBox(first, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    EXPECT_EQ(box.window.owner, form.hwnd);
+    EXPECT_TRUE(test::showsBox(box, kDoneBox, "information", form.hwnd));
     pressOk(box);
     const test::ExitStatus status = first.finish();
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
@@ -138,8 +135,7 @@ TEST_F(SecondCopyTest, OfTwoStartedTogetherExactlyOneRuns) {
             runner = i;
         } else {
             EXPECT_EQ(box.text, defaultTitles[i]) << "the refused copy's notice bears its default title";
-            EXPECT_EQ(boxes[i].text, kAlreadyRunning);
-            EXPECT_EQ(boxes[i].icon, "none");
+            EXPECT_TRUE(test::showsBox(boxes[i], kAlreadyRunning, "none"));
             refused = i;
         }
     }

@@ -132,10 +132,7 @@ TEST_P(RobotMessageBoxTest, ReadsTheBoxAndItsIconAndOkEndsIt) {
 
     MessageBoxInfo box = robot.messageBox(found->hwnd);
     EXPECT_EQ(box.caption, sample.boxCaption());
-    EXPECT_EQ(box.text, "Mensagem conclu\xED" "da com \xEAxito    ");
-    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(box.icon, GetParam().icon);
-    EXPECT_EQ(box.window.owner, owner.hwnd);
+    EXPECT_TRUE(showsBox(box, "Mensagem conclu\xED" "da com \xEAxito    ", GetParam().icon, owner.hwnd));
 
     robot.clickButton(found->hwnd, "OK");
     EXPECT_TRUE(robot.waitGone(found->hwnd, kPatience));

@@ -137,6 +137,11 @@ private:
     std::string prefix_;
 };
 
+// Passes when the box shows `text` with the standard `icon` and one button,
+// OK, and (when `owner` is given) belongs to that window.
+::testing::AssertionResult showsBox(const MessageBoxInfo& box, const std::string& text, const std::string& icon,
+                                    std::optional<Hwnd> owner = std::nullopt);
+
 // Why tests that read windows cannot run here (WINEPREFIX or DISPLAY unset),
 // and how to get what is missing; nullopt when they can.
 std::optional<std::string> windowTestsUnavailable();
