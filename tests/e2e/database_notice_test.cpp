@@ -87,10 +87,7 @@ TEST_P(DefinitionSectionTest, IsFoundWhateverItsLetterCase) {
     const ProgramFolder folder = install(definitions);
 
     ProgramRun run(folder);
-    const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    pressOk(box);
-    const test::ExitStatus status = run.finish();
+    const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
     EXPECT_EQ(modelo(), rowsOf({{"MORZA 584", 9, std::nullopt},
                                 {"MORZA KIRO", 15, std::nullopt},

@@ -320,6 +320,10 @@ void E2eTest::pressOk(const MessageBoxInfo& box) {
 test::ExitStatus E2eTest::runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
                                    const std::vector<std::string>& args, const std::string& startFolder) {
     ProgramRun run(folder, args, {}, startFolder);
+    return finishAtBox(run, caption, text);
+}
+
+test::ExitStatus E2eTest::finishAtBox(ProgramRun& run, const std::string& caption, const std::string& text) {
     const MessageBoxInfo box = messageBox(run, caption);
     EXPECT_EQ(box.text, text);
     pressOk(box);

@@ -171,8 +171,10 @@ protected:
     Window waitForWindow(ProgramRun& run, test::WindowQuery query, const std::string& what,
                          std::chrono::seconds limit = kSafety);
     void pressOk(const MessageBoxInfo& box);
-    // One start of the program to its box with that caption: the box's text
-    // checked, OK pressed, and how the program ended.
+    // The run's box with that caption: its text checked, OK pressed, and how
+    // the program then ended.
+    test::ExitStatus finishAtBox(ProgramRun& run, const std::string& caption, const std::string& text);
+    // The same for a new start of the program.
     test::ExitStatus runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
                               const std::vector<std::string>& args = {}, const std::string& startFolder = {});
     // What can be read of a window whose thread is busy: the robot stops at the

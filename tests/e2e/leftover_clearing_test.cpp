@@ -78,10 +78,7 @@ TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
     } else {
         mainWindow(run);
         EXPECT_EQ(states(all), cleared) << "cleared before the window shows";
-        const MessageBoxInfo box = messageBox(run, kBoxCaption);
-        EXPECT_EQ(box.text, kDoneBox);
-        pressOk(box);
-        const test::ExitStatus status = run.finish();
+        const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
         EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
         EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO"), "4");

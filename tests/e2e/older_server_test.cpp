@@ -69,10 +69,7 @@ protected:
 TEST_P(OlderServerTest, RegistersTheModelsAndTellsTheServerAndTheBound) {
     const ProgramFolder folder = install();
     ProgramRun run(folder);
-    const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    pressOk(box);
-    const test::ExitStatus status = run.finish();
+    const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);
     EXPECT_EQ(modelo(), rowsOf(kRegistered));
     expectServerAndBoundTold();
@@ -116,10 +113,7 @@ TEST_P(OlderServerTest, LockReleasedWithinTheBoundLetsTheRunSucceed) {
     EXPECT_TRUE(run.running()) << "the run did not try again";
     lock.reset();
 
-    const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    pressOk(box);
-    const test::ExitStatus status = run.finish();
+    const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);
     EXPECT_EQ(modelo(), rowsOf(kRegistered));
     EXPECT_GE(itemsStarting(kTriedAgain), 1) << runLogText();

@@ -44,10 +44,7 @@ protected:
     // A start that runs to its end and registers the models.
     void expectRegistered(const ProgramFolder& folder) {
         ProgramRun run(folder);
-        const MessageBoxInfo box = messageBox(run, kBoxCaption);
-        EXPECT_EQ(box.text, kDoneBox);
-        pressOk(box);
-        const test::ExitStatus status = run.finish();
+        const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
         EXPECT_TRUE(contains(attachedProcessIds(), std::to_string(run.pid())))
             << "a run that registers is attached: the log sees the program's process";
