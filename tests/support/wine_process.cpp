@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{20};
+// How long a program told to let go (its stdin closed) may take to end.
+constexpr std::chrono::seconds kLetGoLimit{10};
 
 ExitStatus statusFrom(int raw) {
     ExitStatus status;
@@ -231,6 +233,12 @@ WineProcess::WineProcess(const std::string& exe, const std::vector<std::string>&
 }
 
 WineProcess::~WineProcess() {
+    // A holder lets go by itself once its stdin closes: killed, it can leave
+    // what it held (a global hook) to the next test in the prefix a while.
+    if (stdinWrite_ >= 0 && running()) {
+        closeStdin();
+        waitFor(kLetGoLimit);
+    }
     if (pid_ > 0 && running()) kill();
     closeStdin();
 }

@@ -95,7 +95,8 @@ struct WineOptions {
 };
 
 // `wine <exe> args...`, started in a process group of its own. The destructor
-// kills the group if the program is still running.
+// kills the group if the program is still running; one with stdin from a pipe
+// first has its stdin closed and some seconds to end by itself.
 class WineProcess {
 public:
     // `exe` is a Unix path (any extension) or a name Wine finds itself.
