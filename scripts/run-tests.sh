@@ -31,8 +31,26 @@ scripts/rig.sh up "$state" "$repo/build/native"
 export ORV_TEST_OUTPUT_DIR="$repo/build/test-output"
 mkdir -p "$ORV_TEST_OUTPUT_DIR"
 # Each test marked WINE takes one Wine worker from the rig's resource file.
-# A few tests under Wine must act within the program's first second; on a
-# loaded machine a failed test gets one more try, and its first failure is
-# still printed.
-ctest --test-dir build/native --output-on-failure -j "$jobs" --timeout 600 \
-  --resource-spec-file "$ORV_RIG_RESOURCES" --repeat until-pass:2
+# Every test runs once. The few labelled timing race the program under Wine
+# (they act within its first second, or hold what it waits for against its
+# bounds): on a loaded machine one that failed gets one more try, its first
+# failure still printed. Any other failure is final.
+tests=(ctest --test-dir build/native --output-on-failure -j "$jobs" --timeout 600
+  --resource-spec-file "$ORV_RIG_RESOURCES")
+failed_log=build/native/Testing/Temporary/LastTestsFailed.log
+rm -f "$failed_log"
+if "${tests[@]}"; then
+  exit 0
+fi
+[ -s "$failed_log" ] || exit 1
+timing=$(ctest --test-dir build/native -N -L timing | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p')
+retry=()
+while IFS=: read -r number name; do
+  if ! grep -qx "$number" <<<"$timing"; then
+    echo "run-tests: $name failed and has no second try (not labelled timing)" >&2
+    exit 1
+  fi
+  retry+=("$number")
+done <"$failed_log"
+echo "run-tests: a second try for ${#retry[@]} timing test(s)"
+"${tests[@]}" -I "0,0,0,$(IFS=,; echo "${retry[*]}")"

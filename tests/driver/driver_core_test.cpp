@@ -9,25 +9,15 @@
 #include <vector>
 
 #include "core.h"
+#include "support/driver_owners.h"
 
 namespace orv::dbx {
 namespace {
 
 // The C structures, freed when the test ends.
-struct Text {
-    Text() = default;
-    ~Text() { dbx_text_free(&text); }
-    Text(const Text&) = delete;
-    Text& operator=(const Text&) = delete;
-    std::string str() const { return dbx_text_str(&text); }
-    DbxText text = DBX_TEXT_INIT;
-};
+using Text = test::OwnedText;
 
-struct Options {
-    Options() { dbx_options_init(&options); }
-    ~Options() { dbx_options_free(&options); }
-    Options(const Options&) = delete;
-    Options& operator=(const Options&) = delete;
+struct Options : test::OwnedOptions {
     void text(DbxOption option, const char* value) {
         Text error;
         ASSERT_EQ(dbx_options_set_text(&options, option, value, &error.text), DBX_OK) << error.str();
@@ -36,7 +26,6 @@ struct Options {
         Text error;
         ASSERT_EQ(dbx_options_set_int(&options, option, value, &error.text), DBX_OK) << error.str();
     }
-    DbxOptions options;
 };
 
 std::string bytes(const DbxDpb& dpb) { return std::string(dpb.bytes, dpb.used); }

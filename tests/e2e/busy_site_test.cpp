@@ -18,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test::describe;
+using test::endedWith;
 
 // How long a run may wait on somebody else's lock, and how long a test gives
 // its report to come after that.
@@ -27,8 +28,6 @@ constexpr std::chrono::seconds kReportLimit = kLockBound + 60s;
 const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"},
                                      {"MORZA KIRO", 2, "trocado"}, {"OUTRO 100", 2, "outro"}};
 const char kLockFirstModel[] = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'";
-
-bool endedWith(const test::ExitStatus& status, int code) { return status.exited && status.code == code; }
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -92,8 +91,7 @@ TEST_F(BusySiteTest, LockHeldPastTheBoundFailsTheRun) {
     std::cout << "failure box " << waited << " s after the start, the lock still held" << std::endl;
     RecordProperty("seconds_until_failure_box", std::to_string(waited));
     robot_.screenshot("box");
-    EXPECT_EQ(box.text, kFailedBox);
-    EXPECT_EQ(box.icon, "error");
+    EXPECT_TRUE(test::showsBox(box, kFailedBox, "error"));
     expectReport(robot_.dump(form.hwnd), kFailed, 0);
     EXPECT_EQ(modelo(), before);
 
@@ -132,7 +130,7 @@ class ServerLostTest : public BusySiteTest {
 protected:
     void SetUp() override {
         BusySiteTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
         server_ = std::make_unique<test::FirebirdServer>();
         db_ = std::make_unique<test::FirebirdDb>(server_->address());
     }
@@ -156,8 +154,7 @@ TEST_F(ServerLostTest, ServerKilledWhileAStatementWaitsFailsTheRunAndLeavesTheTa
     server_->kill();
 
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kFailedBox);
-    EXPECT_EQ(box.icon, "error");
+    EXPECT_TRUE(test::showsBox(box, kFailedBox, "error"));
     expectReport(robot_.dump(form.hwnd), kFailed, 0);
     pressOk(box);
     const test::ExitStatus status = run.finish();

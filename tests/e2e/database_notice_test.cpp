@@ -59,9 +59,7 @@ TEST_P(DatabaseNoticeTest, ShowsTheNoticeAndEndsBeforeAnyStatement) {
     ProgramRun run(folder);
     const MessageBoxInfo notice = messageBox(run, kTitle);
     robot_.screenshot("notice");
-    EXPECT_EQ(notice.text, kDatabaseNotFound);
-    EXPECT_EQ(notice.icon, "none");
-    EXPECT_EQ(notice.buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(test::showsBox(notice, kDatabaseNotFound, "none"));
     const test::Screen screen = robot_.screen();
     EXPECT_TRUE(centredOn(notice.window.rect, screen.width, screen.height));
     // Nothing else shows meanwhile: no log-in prompt, and the update window is
@@ -89,10 +87,7 @@ TEST_P(DefinitionSectionTest, IsFoundWhateverItsLetterCase) {
     const ProgramFolder folder = install(definitions);
 
     ProgramRun run(folder);
-    const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    pressOk(box);
-    const test::ExitStatus status = run.finish();
+    const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
     EXPECT_EQ(modelo(), rowsOf({{"MORZA 584", 9, std::nullopt},
                                 {"MORZA KIRO", 15, std::nullopt},

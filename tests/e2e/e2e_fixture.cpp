@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/file_bytes.h"
+#include "support/firebird_api.h"
 
 namespace orv::e2e {
 
@@ -25,9 +26,9 @@ namespace {
 constexpr auto kPoll = 50ms;
 
 void writeLines(const std::string& path, const std::vector<std::string>& lines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\r\n";
-    if (!out) throw std::runtime_error("cannot write " + path);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    test::writeBytes(path, text);
 }
 
 std::string hwndText(Hwnd hwnd) {
@@ -41,29 +42,6 @@ std::string sqlLiteral(const std::optional<std::string>& text) {
     std::string out = "'";
     for (char c : *text) out += c == '\'' ? std::string("''") : std::string(1, c);
     return out + "'";
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-// --- the Firebird C API, for the lock the fixture holds ---
-
-std::string statusText(const ISC_STATUS* status) {
-    std::string text;
-    char line[1024];
-    const ISC_STATUS* cursor = status;
-    while (fb_interpret(line, sizeof line, &cursor) > 0) text += std::string(text.empty() ? "" : "\n") + line;
-    return text;
-}
-
-void check(const ISC_STATUS* status, const std::string& what) {
-    if (status[0] == 1 && status[1] != 0) throw std::runtime_error(what + ": " + statusText(status));
-}
-
-std::string dpbText(char tag, const std::string& value) {
-    return std::string(1, tag) + static_cast<char>(value.size()) + value;
 }
 
 }  // namespace
@@ -172,19 +150,19 @@ struct RowLock::Handles {
 };
 
 RowLock::RowLock(const test::FirebirdDb& db, const std::string& update) : handles_(std::make_unique<Handles>()) {
-    std::string dpb(1, isc_dpb_version1);
-    dpb += dpbText(isc_dpb_user_name, test::kFirebirdUser);
-    dpb += dpbText(isc_dpb_password, test::firebirdPassword());
+    test::ParameterBlock dpb(isc_dpb_version1);
+    dpb.text(isc_dpb_user_name, test::kFirebirdUser);
+    dpb.text(isc_dpb_password, test::firebirdPassword());
     const std::string name = db.serverConnectionString();
     ISC_STATUS_ARRAY status{};
-    isc_attach_database(status, 0, name.c_str(), &handles_->db, static_cast<short>(dpb.size()), dpb.data());
-    check(status, "attach " + name);
+    isc_attach_database(status, 0, name.c_str(), &handles_->db, dpb.size(), dpb.data());
+    test::checkStatus(status, "attach " + name);
     const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
     isc_start_transaction(status, &handles_->tr, 1, &handles_->db, static_cast<unsigned short>(sizeof tpb), tpb);
     try {
-        check(status, "start transaction");
+        test::checkStatus(status, "start transaction");
         isc_dsql_execute_immediate(status, &handles_->db, &handles_->tr, 0, update.c_str(), SQL_DIALECT_V6, nullptr);
-        check(status, update);
+        test::checkStatus(status, update);
     } catch (...) {
         release();
         ISC_STATUS_ARRAY ignored{};
@@ -207,7 +185,7 @@ void RowLock::release() {
     if (!handles_->tr) return;
     ISC_STATUS_ARRAY status{};
     isc_rollback_transaction(status, &handles_->tr);
-    check(status, "rollback");
+    test::checkStatus(status, "rollback");
 }
 
 // --- Leftover ---
@@ -223,7 +201,7 @@ Leftover::Leftover(const test::TestDir& dir, const std::string& folder, const st
     process_ = std::make_unique<test::WineProcess>(path_, std::vector<std::string>{test::toDosPath(pidFile)}, options);
     const std::optional<std::string> pid = test::waitForLine(pidFile, kSafety);
     if (!pid) throw std::runtime_error(path_ + " did not start");
-    windowsPid_ = trimmed(*pid);
+    windowsPid_ = test::trimmed(*pid);
 }
 
 // --- E2eTest ---
@@ -262,8 +240,9 @@ std::string releaseArchive() {
 
 void E2eTest::SetUp() {
     test::WineTest::SetUp();
-    if (IsSkipped()) return;
-    ORV_SKIP_WITHOUT_WINDOWS();
+    if (HasFatalFailure()) return;
+    if (const auto why = test::windowTestsUnavailable()) GTEST_FAIL() << *why;
+    ASSERT_TRUE(test::windowsBuildHas(defaultBuild().dir + "/app/" + defaultBuild().exeFile));
     db_ = std::make_unique<test::FirebirdDb>();
 }
 
@@ -338,6 +317,19 @@ void E2eTest::pressOk(const MessageBoxInfo& box) {
     robot_.clickButton(box.window.hwnd, "OK");
 }
 
+test::ExitStatus E2eTest::runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
+                                   const std::vector<std::string>& args, const std::string& startFolder) {
+    ProgramRun run(folder, args, {}, startFolder);
+    return finishAtBox(run, caption, text);
+}
+
+test::ExitStatus E2eTest::finishAtBox(ProgramRun& run, const std::string& caption, const std::string& text) {
+    const MessageBoxInfo box = messageBox(run, caption);
+    EXPECT_EQ(box.text, text);
+    pressOk(box);
+    return run.finish();
+}
+
 Window E2eTest::readWhileBusy(Hwnd hwnd) { return readWhileBusy(robot_, hwnd); }
 
 Window E2eTest::readWhileBusy(const test::Robot& robot, Hwnd hwnd) {
@@ -360,7 +352,7 @@ void E2eTest::waitUntilWaiting(const std::string& sql) {
         for (const Row& row : db_->rows("SELECT MON$SQL_TEXT, MON$STATE FROM MON$STATEMENTS "
                                         "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION")) {
             // The statement component hands its text over with a line end after each line.
-            if (trimmed(row.at(0)) == sql && row.at(1) == "1") return;
+            if (test::trimmed(row.at(0)) == sql && row.at(1) == "1") return;
             seen += "\n  [" + row.at(1) + "] " + row.at(0);
         }
         if (std::chrono::steady_clock::now() >= deadline)

@@ -171,6 +171,12 @@ protected:
     Window waitForWindow(ProgramRun& run, test::WindowQuery query, const std::string& what,
                          std::chrono::seconds limit = kSafety);
     void pressOk(const MessageBoxInfo& box);
+    // The run's box with that caption: its text checked, OK pressed, and how
+    // the program then ended.
+    test::ExitStatus finishAtBox(ProgramRun& run, const std::string& caption, const std::string& text);
+    // The same for a new start of the program.
+    test::ExitStatus runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
+                              const std::vector<std::string>& args = {}, const std::string& startFolder = {});
     // What can be read of a window whose thread is busy: the robot stops at the
     // first control that needs the thread to answer (the memo); everything
     // before it (the window, the heading, Label1) is read by the system alone.

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "e2e/e2e_fixture.h"
+#include "support/windows_family.h"
 
 namespace orv::e2e {
 namespace {
 
 using test::describe;
-
-enum class Family { Nt, Win95 };
+using test::Family;
 
 enum class Start {
     Registers,        // a normal run
@@ -35,7 +35,6 @@ const Scenario kScenarios[] = {
     {"ProgramUnderTheLeftoverName", Start::UnderLeftoverName},
 };
 
-void PrintTo(Family family, std::ostream* out) { *out << (family == Family::Nt ? "NT family" : "95 family"); }
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.label; }
 
 using Param = std::tuple<Family, Scenario>;
@@ -79,10 +78,7 @@ TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
     } else {
         mainWindow(run);
         EXPECT_EQ(states(all), cleared) << "cleared before the window shows";
-        const MessageBoxInfo box = messageBox(run, kBoxCaption);
-        EXPECT_EQ(box.text, kDoneBox);
-        pressOk(box);
-        const test::ExitStatus status = run.finish();
+        const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
         EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
         EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO"), "4");
@@ -97,13 +93,9 @@ TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
     EXPECT_TRUE(longer.process().running());
 }
 
-std::string paramName(const ::testing::TestParamInfo<Param>& info) {
-    return std::string(std::get<1>(info.param).label) + (std::get<0>(info.param) == Family::Nt ? "_NtFamily" : "_95Family");
-}
-
 INSTANTIATE_TEST_SUITE_P(BothFamilies, LeftoverClearingTest,
-                         ::testing::Combine(::testing::Values(Family::Nt, Family::Win95), ::testing::ValuesIn(kScenarios)),
-                         paramName);
+                         ::testing::Combine(test::bothFamilies(), ::testing::ValuesIn(kScenarios)),
+                         test::familyCaseName<Scenario>);
 
 }  // namespace
 }  // namespace orv::e2e

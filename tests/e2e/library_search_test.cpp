@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::describe;
+using test::endedWith;
 
 const std::vector<ModelRow> kRows = {{"OUTRO 100", 2, "outro"}};
 const std::vector<ModelRow> kRegistered = {{"OUTRO 100", 2, "outro"},
@@ -23,13 +24,11 @@ const std::vector<ModelRow> kRegistered = {{"OUTRO 100", 2, "outro"},
                                            {"MORZA 584", 9, std::nullopt},
                                            {"MORZA KIRO", 15, std::nullopt}};
 
-bool endedWith(const test::ExitStatus& status, int code) { return status.exited && status.code == code; }
-
 class LibrarySearchTest : public E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
         createModelo(kRows);
         keepRunLog();
     }
@@ -39,15 +38,6 @@ protected:
         return dir_.copyIn(foreignDriverLibrary(), folder + "/" + name);
     }
     static bool loaded(const std::string& planted) { return fs::exists(planted + ".calls"); }
-    // One run to the box with that text, OK pressed: its exit status.
-    test::ExitStatus runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
-                              const std::string& startFolder = {}) {
-        ProgramRun run(folder, {}, {}, startFolder);
-        const MessageBoxInfo box = messageBox(run, caption);
-        EXPECT_EQ(box.text, text);
-        pressOk(box);
-        return run.finish();
-    }
     std::string item(const std::string& label) const {
         const std::vector<test::LogBlock> blocks = runLog();
         const std::string* found = blocks.size() == 1 ? blocks.front().find(label + ": ") : nullptr;
@@ -63,7 +53,7 @@ TEST_F(LibrarySearchTest, ClientLibraryInTheStartFolderIsNotLoaded) {
     const ProgramFolder folder = install(definitions);
     const std::string planted = plant("downloads", "orvplant.dll");
 
-    const test::ExitStatus status = runToBox(folder, kTitle, kDatabaseNotFound, dir_.file("downloads"));
+    const test::ExitStatus status = runToBox(folder, kTitle, kDatabaseNotFound, {}, dir_.file("downloads"));
     EXPECT_TRUE(endedWith(status, 1)) << describe(status);
     EXPECT_FALSE(loaded(planted)) << test::readBytes(planted + ".calls");
     EXPECT_EQ(modelo(), rowsOf(kRows));
@@ -112,7 +102,7 @@ TEST_P(ClientLibraryPlaces, AreSearched) {
     }
 
     // Started from elsewhere, as from a shortcut.
-    const test::ExitStatus status = runToBox(folder, kBoxCaption, kDoneBox, dir_.makeDir("elsewhere"));
+    const test::ExitStatus status = runToBox(folder, kBoxCaption, kDoneBox, {}, dir_.makeDir("elsewhere"));
     EXPECT_TRUE(endedWith(status, 0)) << describe(status) << "\n" << runLogText();
     EXPECT_EQ(modelo(), rowsOf(kRegistered));
 }

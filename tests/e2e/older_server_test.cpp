@@ -18,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test::describe;
+using test::endedWith;
 
 constexpr std::chrono::seconds kBound{30};
 
@@ -39,13 +40,11 @@ struct PlayedServer {
 
 void PrintTo(const PlayedServer& s, std::ostream* os) { *os << s.name; }
 
-bool endedWith(const test::ExitStatus& status, int code) { return status.exited && status.code == code; }
-
 class OlderServerTest : public E2eTest, public ::testing::WithParamInterface<PlayedServer> {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
         createModelo(kRows);
         keepRunLog();
     }
@@ -70,10 +69,7 @@ protected:
 TEST_P(OlderServerTest, RegistersTheModelsAndTellsTheServerAndTheBound) {
     const ProgramFolder folder = install();
     ProgramRun run(folder);
-    const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    pressOk(box);
-    const test::ExitStatus status = run.finish();
+    const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);
     EXPECT_EQ(modelo(), rowsOf(kRegistered));
     expectServerAndBoundTold();
@@ -117,10 +113,7 @@ TEST_P(OlderServerTest, LockReleasedWithinTheBoundLetsTheRunSucceed) {
     EXPECT_TRUE(run.running()) << "the run did not try again";
     lock.reset();
 
-    const MessageBoxInfo box = messageBox(run, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    pressOk(box);
-    const test::ExitStatus status = run.finish();
+    const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);
     EXPECT_EQ(modelo(), rowsOf(kRegistered));
     EXPECT_GE(itemsStarting(kTriedAgain), 1) << runLogText();

@@ -45,11 +45,7 @@ class ProductFolderTest : public E2eTest {
 protected:
     // One run to its success box, OK pressed: its exit code.
     int runToSuccess(const ProgramFolder& folder) {
-        ProgramRun run(folder);
-        const MessageBoxInfo box = messageBox(run, kBoxCaption);
-        EXPECT_EQ(box.text, kDoneBox);
-        pressOk(box);
-        const test::ExitStatus status = run.finish();
+        const test::ExitStatus status = runToBox(folder, kBoxCaption, kDoneBox);
         EXPECT_TRUE(status.exited) << describe(status);
         return status.code;
     }

@@ -54,9 +54,7 @@ TEST_P(RefusedWindowTest, EndsTheRunInTheFailureReport) {
     if (c.box) {
         const MessageBoxInfo box = messageBox(run, kBoxCaption);
         robot_.screenshot("box");
-        EXPECT_EQ(box.text, kFailedBox);
-        EXPECT_EQ(box.icon, "error");
-        EXPECT_EQ(box.window.owner, form.hwnd);
+        EXPECT_TRUE(test::showsBox(box, kFailedBox, "error", form.hwnd));
         const Window shown = robot_.dump(form.hwnd);
         ASSERT_EQ(shown.find(c.windowClass), nullptr) << "the window was made after all";
         const Window* label = shown.find("Static");

@@ -11,6 +11,7 @@ namespace orv::e2e {
 namespace {
 
 using test::describe;
+using test::endedWith;
 
 // Rows of other models, and rows of the three names with other codes and twice over.
 const std::vector<ModelRow> kMixedRows = {
@@ -34,19 +35,11 @@ std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others) {
     return others;
 }
 
-bool endedWith(const test::ExitStatus& status, int code) {
-    return status.exited && status.code == code;
-}
-
 class RegistrationRunTest : public E2eTest {
 protected:
     // One run to its success box: the box's text, OK pressed, exit code 0.
     void runToSuccess(const ProgramFolder& folder, const std::vector<std::string>& args = {}) {
-        ProgramRun run(folder, args);
-        const MessageBoxInfo box = messageBox(run, kBoxCaption);
-        EXPECT_EQ(box.text, kDoneBox);
-        pressOk(box);
-        const test::ExitStatus status = run.finish();
+        const test::ExitStatus status = runToBox(folder, kBoxCaption, kDoneBox, args);
         EXPECT_TRUE(endedWith(status, 0)) << describe(status);
     }
 };
@@ -62,10 +55,7 @@ TEST_F(RegistrationRunTest, ReplacesTheThreeModelsAndReportsSuccess) {
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     robot_.screenshot("box");
 
-    EXPECT_EQ(box.text, kDoneBox);
-    EXPECT_EQ(box.icon, "information");
-    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(box.window.owner, form.hwnd) << "the box belongs to the update window";
+    EXPECT_TRUE(test::showsBox(box, kDoneBox, "information", form.hwnd)) << "the box belongs to the update window";
     expectReport(robot_.dump(form.hwnd), kDone, 3);
     // Committed before the box is shown.
     EXPECT_EQ(modelo(), expected);
@@ -141,9 +131,7 @@ TEST_F(RegistrationRunTest, CloseRequestDuringTheRunDoesNotStopIt) {
 
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     robot_.screenshot("box");
-    EXPECT_EQ(box.text, kDoneBox);
-    EXPECT_EQ(box.icon, "information");
-    EXPECT_EQ(box.window.owner, form.hwnd);
+    EXPECT_TRUE(test::showsBox(box, kDoneBox, "information", form.hwnd));
     // Shown on the screen (IsWindowVisible of the window itself), not just
     // its controls' own flags.
     test::WindowQuery shown;
@@ -229,10 +217,7 @@ TEST_P(FailedRunTest, RollsEverythingBackAndReportsTheFailure) {
     const Window form = mainWindow(run);
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     robot_.screenshot("box");
-    EXPECT_EQ(box.text, kFailedBox);
-    EXPECT_EQ(box.icon, "error");
-    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(box.window.owner, form.hwnd);
+    EXPECT_TRUE(test::showsBox(box, kFailedBox, "error", form.hwnd));
     expectReport(robot_.dump(form.hwnd), kFailed, c.progress);
     pressOk(box);
 

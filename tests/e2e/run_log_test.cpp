@@ -71,7 +71,7 @@ class RunLogTest : public E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         temp_ = dir_.makeDir("temp");
         setTemp(temp_);
     }
@@ -97,8 +97,9 @@ protected:
             EXPECT_EQ(text.find(asciiLower(secret)), std::string::npos) << "the log holds \"" << secret << "\"";
     }
 
-    // One run to its closing box with that text; OK pressed; its exit code.
-    int runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text) {
+    // One run to its closing box with that text, the program showing no other
+    // box meanwhile; OK pressed; its exit code.
+    int runToOnlyBox(const ProgramFolder& folder, const std::string& caption, const std::string& text) {
         ProgramRun run(folder);
         const MessageBoxInfo box = messageBox(run, caption);
         EXPECT_EQ(box.text, text);
@@ -125,7 +126,7 @@ TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
     const ProgramFolder folder = install(definitions);
     Leftover leftover(dir_, "a", kLeftoverName);
 
-    EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
 
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
@@ -179,7 +180,7 @@ TEST_F(RunLogTest, TheWindows95FamilyIsToldApart) {
     test::ScopedWineAppVersion version(kExeName, "win95");
     ASSERT_TRUE(version.ok());
 
-    EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u);
     const std::string* windows = all.front().find("Windows: ");
@@ -226,7 +227,7 @@ TEST_P(FailedRunLogTest, NamesTheFailingStatementAndTheServersReason) {
     definitions.extraLines = {kCustomString};
     const ProgramFolder folder = install(definitions);
 
-    EXPECT_EQ(runToBox(folder, kBoxCaption, kFailedBox), 1);
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kFailedBox), 1);
 
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
@@ -261,7 +262,7 @@ TEST_F(RunLogTest, AMissingTableIsToldAtTheTransactionsStart) {
     definitions.extraLines = {kCustomString};
     const ProgramFolder folder = install(definitions);
 
-    EXPECT_EQ(runToBox(folder, kBoxCaption, kFailedBox), 1);
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kFailedBox), 1);
 
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
@@ -308,7 +309,7 @@ TEST_P(OpenFailureLogTest, TellsWhyTheDatabaseWasNotFound) {
     c.change(definitions);
     const ProgramFolder folder = install(definitions);
 
-    EXPECT_EQ(runToBox(folder, kTitle, kDatabaseNotFound), 1);
+    EXPECT_EQ(runToOnlyBox(folder, kTitle, kDatabaseNotFound), 1);
 
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
@@ -399,7 +400,7 @@ TEST_P(SecretLogTest, TheItemHoldingItIsLeftOut) {
     }
     const ProgramFolder folder = install(definitions);
 
-    EXPECT_EQ(runToBox(folder, caption, box), code);
+    EXPECT_EQ(runToOnlyBox(folder, caption, box), code);
     if (code == 0) {
         EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
     } else {
@@ -433,7 +434,7 @@ TEST_F(RunLogTest, RegistryFilesNamedInTheRegistryAreSaidSo) {
     const bool set = test::setWineRegistryValue(key, "Connection Registry File", connections) &&
                      test::setWineRegistryValue(key, "Driver Registry File", drivers);
 
-    const int code = set ? runToBox(folder, kBoxCaption, kDoneBox) : -1;
+    const int code = set ? runToOnlyBox(folder, kBoxCaption, kDoneBox) : -1;
     test::deleteWineRegistryKey(key);
     ASSERT_TRUE(set);
     EXPECT_EQ(code, 0);
@@ -530,7 +531,7 @@ TEST_F(RunLogTest, PastItsBoundTheOldestWholeRunsGo) {
     const std::string prefilled = joined(old);
     test::writeBytes(logPath(), prefilled);
 
-    EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
 
     const std::string text = logText();
     EXPECT_LE(text.size(), kLimit);
@@ -558,7 +559,7 @@ TEST_F(RunLogTest, OnTheWindows95FamilyTheLogOnlyGrows) {
     const std::string prefilled = joined(oldBlocks());
     test::writeBytes(logPath(), prefilled);
 
-    EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
 
     const std::string text = logText();
     ASSERT_GT(text.size(), prefilled.size());
@@ -639,9 +640,9 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
     }
 
     if (c.runFails) {
-        EXPECT_EQ(runToBox(folder, kBoxCaption, kFailedBox), 1);
+        EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kFailedBox), 1);
     } else {
-        EXPECT_EQ(runToBox(folder, kBoxCaption, kDoneBox), 0);
+        EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
         EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
     }
     switch (c.how) {

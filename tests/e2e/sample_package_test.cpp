@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "e2e/e2e_fixture.h"
+#include "support/file_bytes.h"
 
 namespace orv::e2e {
 namespace {
@@ -18,22 +19,15 @@ class SamplePackageTest : public E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         const Build build = sampleBuild();
-        ASSERT_TRUE(std::filesystem::exists(build.dir + "/app/" + build.exeFile))
-            << "no " << build.exeFile << " in " << build.dir
-            << ": build it with cmake --preset windows-sample && cmake --build --preset windows-sample";
+        ASSERT_TRUE(test::windowsBuildHas(build.dir + "/app/" + build.exeFile, "windows-sample"));
         temp_ = dir_.makeDir("temp");
         tempEnvironment_ = std::make_unique<test::ScopedWineUserEnvironment>("TEMP", test::toDosPath(temp_));
         ASSERT_TRUE(tempEnvironment_->ok());
     }
 
-    std::string log(const std::string& name) const {
-        std::ifstream in(temp_ + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string log(const std::string& name) const { return test::readBytes(temp_ + "/" + name); }
 
     std::string temp_;
     std::unique_ptr<test::ScopedWineUserEnvironment> tempEnvironment_;
@@ -63,10 +57,7 @@ TEST_F(SamplePackageTest, RegistersItsTwoModelsUnderItsOwnTexts) {
         << "only the package's own leftover is ended";
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     robot_.screenshot("box");
-    EXPECT_EQ(box.text, kDoneBox);
-    EXPECT_EQ(box.icon, "information");
-    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(box.window.owner, shown.hwnd);
+    EXPECT_TRUE(test::showsBox(box, kDoneBox, "information", shown.hwnd));
 
     const Window form = robot_.dump(shown.hwnd);
     EXPECT_EQ(form.text, sample::kFormCaption);

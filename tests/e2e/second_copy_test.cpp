@@ -28,9 +28,7 @@ protected:
         ProgramRun second(folder);
         const MessageBoxInfo notice = messageBox(second, kDefaultTitle);
         robot_.screenshot("notice");
-        EXPECT_EQ(notice.text, kAlreadyRunning);
-        EXPECT_EQ(notice.icon, "none");
-        EXPECT_EQ(notice.buttons, std::vector<std::string>{"OK"});
+        EXPECT_TRUE(test::showsBox(notice, kAlreadyRunning, "none"));
         for (const Window& window : windowsOf(notice.window.pid))
             EXPECT_NE(window.className, kFormClass) << "the refused copy builds no window";
         // While its notice is up it has no attachment, and it never had one.
@@ -46,10 +44,7 @@ protected:
     // A start that runs to its end and registers the models.
     void expectRegistered(const ProgramFolder& folder) {
         ProgramRun run(folder);
-        const MessageBoxInfo box = messageBox(run, kBoxCaption);
-        EXPECT_EQ(box.text, kDoneBox);
-        pressOk(box);
-        const test::ExitStatus status = run.finish();
+        const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
         EXPECT_TRUE(contains(attachedProcessIds(), std::to_string(run.pid())))
             << "a run that registers is attached: the log sees the program's process";
@@ -107,8 +102,7 @@ TEST_F(SecondCopyTest, RunningFirstCopyRefusesASecondAndGoesOn) {
 
     lock->release();
     const MessageBoxInfo box = messageBox(first, kBoxCaption);
-    EXPECT_EQ(box.text, kDoneBox);
-    EXPECT_EQ(box.window.owner, form.hwnd);
+    EXPECT_TRUE(test::showsBox(box, kDoneBox, "information", form.hwnd));
     pressOk(box);
     const test::ExitStatus status = first.finish();
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
@@ -138,8 +132,7 @@ TEST_F(SecondCopyTest, OfTwoStartedTogetherExactlyOneRuns) {
             runner = i;
         } else {
             EXPECT_EQ(box.text, defaultTitles[i]) << "the refused copy's notice bears its default title";
-            EXPECT_EQ(boxes[i].text, kAlreadyRunning);
-            EXPECT_EQ(boxes[i].icon, "none");
+            EXPECT_TRUE(test::showsBox(boxes[i], kAlreadyRunning, "none"));
             refused = i;
         }
     }

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core.h"
-#include "driver_owners.h"
+#include "support/driver_owners.h"
 #include "fuzz_check.h"
 #include "plain_definitions.h"
 #include "platform/os/error.h"
@@ -28,8 +28,8 @@ namespace {
 
 using orv::fuzz::plainSameText;
 using orv::fuzz::plainTrim;
-using orv::fuzz::OwnedOptions;
-using orv::fuzz::OwnedText;
+using orv::test::OwnedOptions;
+using orv::test::OwnedText;
 using orv::fuzz::plainValue;
 
 // What a C string argument makes of a text: up to its first NUL.

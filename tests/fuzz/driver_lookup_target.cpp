@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "plain_definitions.h"
 #include "platform/os/error.h"
 #include "platform/sql/driver_lookup.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -41,12 +41,6 @@ private:
     std::string path_;
 };
 
-void writeFile(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    FUZZ_CHECK(out.good());
-}
-
 std::string plainEntry(const std::vector<std::string>& lines, const char* key) {
     return orv::fuzz::plainValue(lines, key).value_or("");
 }
@@ -61,13 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view connectionsText = input.substr(0, split);
     const std::string connections = folder.file("dbxconnections.ini");
     const std::string drivers = folder.file("dbxdrivers.ini");
-    writeFile(connections, connectionsText);
+    orv::test::writeBytes(connections, std::string(connectionsText));
     std::optional<std::string_view> driversText;
     if (split == std::string_view::npos) {
         std::remove(drivers.c_str());
     } else {
         driversText = input.substr(split + 1);
-        writeFile(drivers, *driversText);
+        orv::test::writeBytes(drivers, std::string(*driversText));
     }
 
     // What the two files say, read plainly.

@@ -4,24 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz_check.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<char> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<fs::path> inputs;
@@ -44,7 +34,7 @@ int main(int argc, char** argv) {
     }
     std::sort(inputs.begin(), inputs.end());
     for (const fs::path& path : inputs) {
-        const std::vector<char> bytes = readBytes(path);
+        const std::string bytes = orv::test::readBytes(path.string());
         // A heap block of exactly the input's size, as libFuzzer hands it:
         // a read past its end is caught by AddressSanitizer.
         const auto data = std::make_unique<uint8_t[]>(bytes.size());

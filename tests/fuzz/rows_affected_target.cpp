@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "core.h"
-#include "driver_owners.h"
+#include "support/driver_owners.h"
 #include "fuzz_check.h"
 
 namespace {
 
-using orv::fuzz::OwnedText;
+using orv::test::OwnedText;
 
 bool countsRows(unsigned char counter) {
     return counter == isc_info_req_insert_count || counter == isc_info_req_update_count ||

@@ -82,12 +82,6 @@ std::vector<std::string> twoModels(const std::string& first, const std::string& 
     return lines;
 }
 
-void write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    ASSERT_TRUE(out.good()) << path;
-}
-
 ProgramResult readPackage(const std::string& file, const std::string& out = "") {
     std::vector<std::string> argv = {ORV_CMAKE_COMMAND, "-DORV_PACKAGE=" + file};
     if (!out.empty()) argv.push_back("-DORV_PACKAGE_OUT=" + out);
@@ -262,7 +256,7 @@ protected:
 TEST_P(BadDescriptionTest, FailsNamingTheFileTheLineAndTheFault) {
     const BadCase& c = GetParam();
     const std::string file = dir_.file("package.txt");
-    write(file, c.description);
+    writeBytes(file, c.description);
 
     const ProgramResult result = readPackage(file, dir_.file("generated"));
     EXPECT_NE(result.exitCode, 0);
@@ -323,7 +317,7 @@ protected:
 TEST_P(GoodCaseTest, IsAccepted) {
     const GoodCase& c = GetParam();
     const std::string file = dir_.file("package.txt");
-    write(file, c.description);
+    writeBytes(file, c.description);
     const std::string out = dir_.file("generated");
     const ProgramResult result = readPackage(file, out);
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -347,7 +341,7 @@ TEST(PackageFileNameTest, TakesOnlyLettersDigitsUnderscoresHyphensAndDots) {
         const std::string exe = std::string("Pacote") + c + "Teste";
         std::vector<std::string> lines = replaced(1, "exe = " + exe);
         lines.at(4) = "leftover = " + exe + ".tmp";
-        write(file, joined(lines));
+        writeBytes(file, joined(lines));
         const ProgramResult result = readPackage(file);
         std::vector<std::string> expected;
         if (!taken) {
@@ -481,7 +475,7 @@ TEST(SiteCollationTest, EveryPairOfNamesACollationTakesForOneIsRefused) {
     for (const std::vector<int>& ids : descriptions) {
         std::vector<std::string> lines(kGood.begin(), kGood.begin() + 5);
         for (int id : ids) lines.push_back("model = " + texts[id] + ", " + std::to_string(id));
-        write(file, joined(lines));
+        writeBytes(file, joined(lines));
         std::map<int, std::string> faults;
         for (const std::string& fault : faultLines(readPackage(file).err, file))
             faults[std::atoi(fault.c_str())] = fault;
@@ -520,7 +514,7 @@ protected:
 // escapes in C, \xHH in the stored layout).
 TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
     const std::string file = dir_.file("package.txt");
-    write(file, "\xEF\xBB\xBF# Pacote de teste\r\n"
+    writeBytes(file, "\xEF\xBB\xBF# Pacote de teste\r\n"
                 "\r\n"
                 "  model =  AÇÃO, 1   ,  007 \r\n"
                 "title = Atualização €\r\n"
@@ -569,7 +563,7 @@ TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
 TEST_F(GoodDescriptionTest, WritesTheGuideOfAOneModelPackage) {
     const std::string file = dir_.file("package.txt");
     const std::string exe = "Dazir_Orvandel_Pacote_De_Nome_Longo";
-    write(file, joined({"exe = " + exe, "title = Atualização única", "caption = Dazir Orvandel - Lâmina",
+    writeBytes(file, joined({"exe = " + exe, "title = Atualização única", "caption = Dazir Orvandel - Lâmina",
                         "heading = Instalando", "leftover = x.tmp", "model = LÂMINA 1, 12"}));
     const std::string out = dir_.file("generated");
     const ProgramResult result = readPackage(file, out);
@@ -589,7 +583,7 @@ TEST_F(GoodDescriptionTest, WritesTheGuideOfAOneModelPackage) {
 
 TEST_F(GoodDescriptionTest, TakesFiftyModels) {
     const std::string file = dir_.file("package.txt");
-    write(file, joined(models(50)));
+    writeBytes(file, joined(models(50)));
     const std::string out = dir_.file("generated");
     const ProgramResult result = readPackage(file, out);
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -634,7 +628,7 @@ TEST_F(GoodDescriptionTest, MissingFileIsNamed) {
 TEST(PackageConfigureTest, BadDescriptionFailsTheConfigureStep) {
     TestDir dir;
     const std::string file = dir.file("package.txt");
-    write(file, joined(replaced(6, "model = TESTE' --, 1")));
+    writeBytes(file, joined(replaced(6, "model = TESTE' --, 1")));
     const ProgramResult result =
         runProgram({ORV_CMAKE_COMMAND, "-S", kSource, "-B", dir.file("build"), "-DORV_PACKAGE=" + file,
                     "-DORV_PARTS=none"},

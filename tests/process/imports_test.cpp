@@ -3,7 +3,6 @@
 // are looked up at run time. Checked on proc_probe.exe, which links the unit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "support/pe_image.h"
@@ -13,7 +12,7 @@ namespace {
 
 TEST(ProcessImportsTest, NeitherToolHelpNorPsapiIsImported) {
     const std::string exe = orv::test::winToolPath("proc_probe.exe");
-    if (!std::filesystem::exists(exe)) GTEST_SKIP() << "no Windows build at " << exe;
+    ASSERT_TRUE(orv::test::windowsBuildHas(exe));
     std::string raw;
     const auto imports = orv::test::PeImports(exe, raw);
     ASSERT_EQ(imports.count("KERNEL32.DLL"), 1u) << raw;

@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "support/windows_family.h"
 #include "support/wine_process.h"
 
 namespace {
 
 using namespace orv::test;
-
-enum class Family { Nt, Win95 };
 
 // How a leftover's file name is spelled, from the name looked for.
 enum class Spelling { Exact, Small, Capitals, OneBefore, OneAfter, OneFewer };
@@ -92,10 +91,6 @@ const Scenario kScenarios[] = {
      kBoth},
 };
 
-void PrintTo(Family family, std::ostream* out) {
-    *out << (family == Family::Nt ? "NT family" : "95 family");
-}
-
 void PrintTo(const Scenario& scenario, std::ostream* out) {
     *out << scenario.label;
 }
@@ -114,11 +109,6 @@ struct Running {
     bool killed;
     std::unique_ptr<WineProcess> process;
 };
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
 
 // proc_state's lines, "PID alive" or "PID gone", by PID.
 std::map<std::string, std::string> parseStates(const std::string& out) {
@@ -192,12 +182,7 @@ TEST_P(TerminateProcessesTest, EndsExactlyTheMatchingProcesses) {
     }
 }
 
-std::string paramName(const ::testing::TestParamInfo<Param>& info) {
-    return std::string(std::get<1>(info.param).label) + (std::get<0>(info.param) == Family::Nt ? "_NtFamily" : "_95Family");
-}
-
 INSTANTIATE_TEST_SUITE_P(BothFamilies, TerminateProcessesTest,
-                         ::testing::Combine(::testing::Values(Family::Nt, Family::Win95), ::testing::ValuesIn(kScenarios)),
-                         paramName);
+                         ::testing::Combine(bothFamilies(), ::testing::ValuesIn(kScenarios)), familyCaseName<Scenario>);
 
 }  // namespace

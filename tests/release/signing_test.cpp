@@ -80,7 +80,7 @@ protected:
     void SetUp() override {
         for (const auto& relative : kSigned) {
             const std::string built = windowsBuildDir() + "/" + relative;
-            ASSERT_TRUE(fs::exists(built)) << "no Windows build at " << built;
+            ASSERT_TRUE(windowsBuildHas(built));
             files_.push_back(dir_.copyIn(built, "files/" + fs::path(relative).filename().string()));
             unsigned_.push_back(readWholeFileDenyWrite(built));
         }

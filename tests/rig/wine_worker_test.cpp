@@ -27,10 +27,6 @@ namespace {
 
 using Environment = std::map<std::string, std::string>;
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The probe started with exactly this environment; its stdin stays open until
 // finish(), its output goes to files of the test's folder.
 class Probe {
@@ -104,7 +100,7 @@ TEST(WineWorker, TakesTheWorkerCtestGaveBeforeMain) {
     const TestDir dir;
     const std::string prefix = dir.makeDir("w 2's prefix");
     // Written as scripts/rig.sh writes it: single quotes, a quote as '\''.
-    writeFile(dir.file("w2.env"),
+    writeBytes(dir.file("w2.env"),
               "# Written by scripts/rig.sh up: Wine worker w2 (source it after env.sh).\n"
               "export WINEPREFIX='" + dir.path() + "/w 2'\\''s prefix'\n"
               "export DISPLAY=':97'\n");
@@ -118,7 +114,7 @@ TEST(WineWorker, TakesTheWorkerCtestGaveBeforeMain) {
 
 TEST(WineWorker, KeepsWhatItInheritedWithoutAWineResource) {
     const TestDir dir;
-    writeFile(dir.file("w2.env"), "export WINEPREFIX='/elsewhere'\nexport DISPLAY=':97'\n");
+    writeBytes(dir.file("w2.env"), "export WINEPREFIX='/elsewhere'\nexport DISPLAY=':97'\n");
     for (const bool otherResource : {false, true}) {
         SCOPED_TRACE(otherResource ? "another kind of resource" : "no resource");
         Environment environment = inherited(dir);

@@ -10,6 +10,7 @@
 
 #include "sample_run.h"
 #include "support/robot.h"
+#include "support/wine_process.h"
 
 namespace orv::test {
 namespace {
@@ -19,7 +20,11 @@ const milliseconds kPatience(20000);  // an upper bound only; waits end as soon 
 
 class RobotWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ORV_SKIP_WITHOUT_WINDOWS(); }
+    void SetUp() override {
+        if (const auto why = windowTestsUnavailable()) GTEST_FAIL() << *why;
+        ASSERT_TRUE(windowsBuildHas(robot.exePath()));
+        ASSERT_TRUE(windowsBuildHas(SampleRun::exePath()));
+    }
 
     // The sample's main window, once it is shown.
     Window mainWindowOf(const SampleRun& sample) {
@@ -127,10 +132,7 @@ TEST_P(RobotMessageBoxTest, ReadsTheBoxAndItsIconAndOkEndsIt) {
 
     MessageBoxInfo box = robot.messageBox(found->hwnd);
     EXPECT_EQ(box.caption, sample.boxCaption());
-    EXPECT_EQ(box.text, "Mensagem conclu\xED" "da com \xEAxito    ");
-    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(box.icon, GetParam().icon);
-    EXPECT_EQ(box.window.owner, owner.hwnd);
+    EXPECT_TRUE(showsBox(box, "Mensagem conclu\xED" "da com \xEAxito    ", GetParam().icon, owner.hwnd));
 
     robot.clickButton(found->hwnd, "OK");
     EXPECT_TRUE(robot.waitGone(found->hwnd, kPatience));

@@ -18,11 +18,6 @@ extern char** environ;
 namespace orv::test {
 namespace {
 
-std::string samplePath() {
-    const char* dir = std::getenv("ORV_WINDOWS_BUILD_DIR");
-    return std::string(dir && *dir ? dir : ORV_WINDOWS_BUILD_DIR_DEFAULT) + "/rig/robot/sample/robot_sample.exe";
-}
-
 std::string uniqueTag() {
     static std::atomic<int> counter{0};
     return "t" + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -30,8 +25,13 @@ std::string uniqueTag() {
 
 }  // namespace
 
+std::string SampleRun::exePath() {
+    const char* dir = std::getenv("ORV_WINDOWS_BUILD_DIR");
+    return std::string(dir && *dir ? dir : ORV_WINDOWS_BUILD_DIR_DEFAULT) + "/rig/robot/sample/robot_sample.exe";
+}
+
 SampleRun::SampleRun(const std::string& box) : tag_(uniqueTag()) {
-    std::string exe = samplePath();
+    std::string exe = exePath();
     std::vector<std::string> argv = {"wine", exe, box, tag_};
     std::vector<char*> args;
     for (std::string& arg : argv) args.push_back(arg.data());

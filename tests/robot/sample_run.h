@@ -13,6 +13,8 @@ class SampleRun {
 public:
     // box: "information", "error", "warning", "question", "plain" or "window".
     explicit SampleRun(const std::string& box);
+    // robot_sample.exe in the Windows build.
+    static std::string exePath();
     ~SampleRun();
     SampleRun(const SampleRun&) = delete;
     SampleRun& operator=(const SampleRun&) = delete;

@@ -4,7 +4,6 @@
 // filled in. runtime_probe.exe links the replacement as the program does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "support/wine_process.h"
@@ -16,7 +15,7 @@ class ShippedRuntimeTest : public WineTest {};
 
 TEST_F(ShippedRuntimeTest, MisusedStringsAndContainersThrowThePlatformsError) {
     const std::string probe = winToolPath("runtime_probe.exe");
-    if (!std::filesystem::exists(probe)) GTEST_SKIP() << "no Windows build at " << probe;
+    ASSERT_TRUE(windowsBuildHas(probe));
     const TestDir dir;
     const WineRun run = runWine(dir, probe, {});
     ASSERT_TRUE(run.finished);

@@ -23,8 +23,7 @@ namespace {
 std::string shipped(const std::string& file) { return windowsBuildDir() + "/ship/" + file; }
 std::string builtDriver() { return windowsBuildDir() + "/driver/dbexpint.dll"; }
 
-#define ORV_NEED_SHIPPED(path) \
-    ASSERT_TRUE(std::filesystem::exists(path)) << "no Windows build at " << (path)
+#define ORV_NEED_SHIPPED(path) ASSERT_TRUE(windowsBuildHas(path))
 
 const PeResource* find(const std::vector<PeResource>& resources, const std::string& type, const std::string& name) {
     for (const auto& r : resources)
@@ -128,9 +127,7 @@ std::string sampleShipped(const std::string& file) { return sampleWindowsBuildDi
 // without the sample's beside it is a fault of the test command.
 #define ORV_NEED_SAMPLE_SHIPPED()                                                                \
     ORV_NEED_SHIPPED(shipped("Dazir_Orvandel_Zedare_Morza.exe"));                                \
-    ASSERT_TRUE(std::filesystem::exists(sampleShipped(kSampleExe)))                              \
-        << "no " << sampleShipped(kSampleExe)                                                    \
-        << ": build it with cmake --preset windows-sample && cmake --build --preset windows-sample"
+    ASSERT_TRUE(windowsBuildHas(sampleShipped(kSampleExe), "windows-sample"))
 
 std::string folded(const std::string& bytes) {
     std::string out = bytes;
@@ -206,7 +203,7 @@ bool isUnicodeRoutine(const std::string& name) {
 TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
     const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
     ORV_NEED_SHIPPED(exe);
-    ASSERT_TRUE(std::filesystem::exists(builtDriver())) << "no " << builtDriver();
+    ASSERT_TRUE(windowsBuildHas(builtDriver()));
     for (const std::string& file : {exe, builtDriver()}) {
         SCOPED_TRACE(file);
         std::string raw;
@@ -242,7 +239,7 @@ TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
 // plain name, and the mark that tells the program it is its own.
 TEST(ShippedBinariesTest, DriverExportsItsEntryPointByPlainNameAndCarriesItsMark) {
     const std::string dll = builtDriver();
-    ASSERT_TRUE(std::filesystem::exists(dll)) << "no " << dll;
+    ASSERT_TRUE(windowsBuildHas(dll));
     std::string raw;
     PeImports(dll, raw);
     EXPECT_NE(raw.find("getSQLDriverINTERBASE"), std::string::npos);
@@ -258,7 +255,7 @@ TEST(ShippedBinariesTest, DriverExportsItsEntryPointByPlainNameAndCarriesItsMark
 // its guide, named by the package; the samples in a folder of that name.
 TEST(ShippedArchiveTest, FitsIntoAProductsFolder) {
     const std::string archive = windowsBuildDir() + "/archive/Dazir_Orvandel_Zedare_Morza-" ORV_VERSION_STRING ".zip";
-    ASSERT_TRUE(std::filesystem::exists(archive)) << "no " << archive;
+    ASSERT_TRUE(windowsBuildHas(archive));
     const std::vector<std::string> entries = ZipEntries(archive);
     const std::vector<std::string> expected = {
         "Dazir_Orvandel_Zedare_Morza-LEIAME.txt",
@@ -296,7 +293,7 @@ TEST_P(ShippedVersionTest, DetailsShowTheProjectVersionInBrazilianPortuguese) {
     const VersionCase& c = GetParam();
     const std::string build = c.sample ? sampleWindowsBuildDir() : windowsBuildDir();
     const std::string path = c.fileType == 2 ? builtDriver() : build + "/ship/" + c.file;
-    ASSERT_TRUE(std::filesystem::exists(path)) << "no " << path;
+    ASSERT_TRUE(windowsBuildHas(path, c.sample ? "windows-sample" : "windows"));
     const auto resources = ReadPeResources(path);
     std::vector<const PeResource*> versions;
     for (const auto& r : resources)
@@ -386,7 +383,7 @@ TEST_P(DeployersGuideTest, IsAWindowsTextNamingEveryShippedFileTheExitCodesAndTh
     const std::string build = c.sample ? sampleWindowsBuildDir() : windowsBuildDir();
     const std::string guideName = std::string(c.exe) + "-LEIAME.txt";
     const std::string guidePath = build + "/ship/" + guideName;
-    ASSERT_TRUE(std::filesystem::exists(guidePath)) << "no " << guidePath;
+    ASSERT_TRUE(windowsBuildHas(guidePath, c.sample ? "windows-sample" : "windows"));
     const std::string guide = readWholeFileDenyWrite(guidePath);
     EXPECT_EQ(guide, readWholeFileDenyWrite(build + "/generated/LEIAME.txt"));
     for (size_t i = 0; i < guide.size(); ++i) {

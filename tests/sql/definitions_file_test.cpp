@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/error.h"
-#include "sql_test_files.h"
+#include "support/file_bytes.h"
 #include "support/wine_process.h"
 
 namespace orv {
@@ -64,7 +64,7 @@ TEST_P(DefinitionSection, ReadFromTheFileGivesTheSectionLines) {
     const SectionCase& c = GetParam();
     test::TestDir dir;
     const std::string path = dir.file("dbxconnections.ini");
-    test::writeFile(path, c.text);
+    test::writeBytes(path, c.text);
     EXPECT_EQ(ReadDefinitionSection(path, "OrvandelConnection"), c.expected);
     EXPECT_EQ(DefinitionSectionLines(c.text, "OrvandelConnection"), c.expected);
 }

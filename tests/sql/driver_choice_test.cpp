@@ -53,7 +53,7 @@ protected:
         if (kind == "Foreign") return foreignLibrary();
         if (kind == "Folder") return dir.makeDir("dbexpint.so");
         if (kind == "NotALibrary") {
-            test::writeFile(dir.file("dbexpint.so"), "[Interbase]\nnot a library\n");
+            test::writeBytes(dir.file("dbexpint.so"), "[Interbase]\nnot a library\n");
             return dir.file("dbexpint.so");
         }
         return dir.file("missing.so");

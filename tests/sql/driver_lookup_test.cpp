@@ -31,7 +31,7 @@ TEST_F(RecordingConnection, DriverComesFromTheRegistryFilesAndOverwritesTheStore
 
 TEST_F(RecordingConnection, ParametersComeFromTheDefinitionsFileAndTheDriverNameFromTheConnectionRegistryFile) {
     const std::string definitions = dir.file("beside.ini");
-    test::writeFile(definitions, "[OrvandelConnection]\nDriverName=Nobody\nDatabase=from-definitions\n");
+    test::writeBytes(definitions, "[OrvandelConnection]\nDriverName=Nobody\nDatabase=from-definitions\n");
     writeDefinition("Database=from-registry\n");
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);
@@ -45,7 +45,7 @@ TEST_F(RecordingConnection, ConnectionRegistryFileIsFixedWhenTheComponentIsCreat
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);
     const std::string other = dir.file("other-connections.ini");
-    test::writeFile(other, "[OrvandelConnection]\nDriverName=Missing\n");
+    test::writeBytes(other, "[OrvandelConnection]\nDriverName=Missing\n");
     connectionsSetting.set(other);
     EXPECT_EQ(connection.ConnectionRegistryFileName(), connections);
     openLikeTheDataModule(connection, connections);
@@ -63,7 +63,7 @@ TEST_F(RecordingConnection, BothRegistryFilesAreReadAfreshAtEachOpen) {
     EXPECT_FALSE(calls().empty());
 
     // The connection registry file now names another driver.
-    test::writeFile(connections, "[OrvandelConnection]\nDriverName=Second\nDatabase=ignored\n");
+    test::writeBytes(connections, "[OrvandelConnection]\nDriverName=Second\nDatabase=ignored\n");
     connection.Open();
     EXPECT_EQ(connection.DriverName(), "Second");
     EXPECT_EQ(test::readLines(secondLog).at(2), "attach db  ");  // the parameters stay as loaded
@@ -72,7 +72,7 @@ TEST_F(RecordingConnection, BothRegistryFilesAreReadAfreshAtEachOpen) {
     // The driver registry file is looked up again, and its setting read again, at each open.
     const std::string thirdLog = dir.file("third.log");
     const std::string otherDrivers = dir.file("other-drivers.ini");
-    test::writeFile(otherDrivers, driverSection("Second", thirdLog));
+    test::writeBytes(otherDrivers, driverSection("Second", thirdLog));
     driversSetting.set(otherDrivers);
     connection.Open();
     EXPECT_EQ(connection.VendorLib(), thirdLog);
@@ -93,7 +93,7 @@ TEST_F(RecordingConnection, WithoutLoadedParametersTheOpenLoadsThemFromTheConnec
 }
 
 TEST_F(RecordingConnection, ANewConnectionNameUnmarksTheLoadedParametersButTheSameNameDoesNot) {
-    test::writeFile(connections,
+    test::writeBytes(connections,
                     "[OrvandelConnection]\nDriverName=Recording\nDatabase=first\n"
                     "[Other]\nDriverName=Recording\nDatabase=second\n");
     writeDrivers(driverSection("Recording", log));
@@ -134,7 +134,7 @@ TEST_F(RecordingConnection, LoadParamsFromFileReplacesTheWholeList) {
     EXPECT_TRUE(connection.ParamsLoaded());
     EXPECT_EQ(connection.Params().Lines(), (Lines{"DriverName=Recording", "Database=db"}));
 
-    test::writeFile(connections, "[Else]\nDatabase=x\n");
+    test::writeBytes(connections, "[Else]\nDatabase=x\n");
     connection.LoadParamsFromFile(connections);
     EXPECT_EQ(connection.Params().Count(), 0u);
 
@@ -178,7 +178,7 @@ class DriverLookupFailure : public test::RecordingConnection, public ::testing::
 
 TEST_P(DriverLookupFailure, FailsTheOpenBeforeAttaching) {
     const LookupFailure& c = GetParam();
-    test::writeFile(connections, c.connections);
+    test::writeBytes(connections, c.connections);
     if (c.drivers != "-") {
         std::string text = c.drivers;
         const size_t at = text.find("LOG");
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, DriverLookupFailure, ::testing::ValuesIn(kLookup
 
 TEST_F(RecordingConnection, MissingConnectionRegistryFileFailsTheOpen) {
     const std::string definitions = dir.file("beside.ini");
-    test::writeFile(definitions, kDefinition);
+    test::writeBytes(definitions, kDefinition);
     connectionsSetting.set(dir.file("missing.ini"));
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);

@@ -6,7 +6,8 @@
 #include "platform/sql/database_error.h"
 #include "platform/sql/sql_connection.h"
 #include "platform/sql/sql_query.h"
-#include "sql_test_files.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
 #include "support/firebird_db.h"
 #include "support/wine_process.h"
 
@@ -19,7 +20,7 @@ class FirebirdConnection : public ::testing::Test {
 protected:
     void SetUp() override {
         db.execute("CREATE TABLE MODELO (EQUIP VARCHAR(40), CODIGO INTEGER)");
-        test::writeFile(drivers, "[Interbase]\nLibraryName=" ORV_DBEXPINT_PATH
+        test::writeBytes(drivers, "[Interbase]\nLibraryName=" ORV_DBEXPINT_PATH
                                  "\nVendorLib=libfbclient.so.2\nGetDriverFunc=getSQLDriverINTERBASE\n");
     }
 
@@ -34,7 +35,7 @@ protected:
 
     // What the data module does at its creation, with this definitions file.
     void open(TSQLConnection& c, const std::string& definitionText) const {
-        test::writeFile(connections, definitionText);
+        test::writeBytes(connections, definitionText);
         c.Close();
         c.SetLoadParamsOnConnect(true);
         c.Params().Clear();
@@ -210,7 +211,7 @@ TEST_F(FirebirdConnection, BuiltInDriverServesWhereTheLibraryIsForeignOrMissing)
     std::filesystem::copy_file(ORV_FOREIGN_DRIVER, foreign);
     for (const std::string& library : {foreign, dir.file("missing.so")}) {
         SCOPED_TRACE(library);
-        test::writeFile(drivers, "[Interbase]\nLibraryName=" + library +
+        test::writeBytes(drivers, "[Interbase]\nLibraryName=" + library +
                                      "\nVendorLib=libfbclient.so.2\nGetDriverFunc=getSQLDriverINTERBASE\n");
         TSQLConnection connection(nullptr);
         open(connection, definition());

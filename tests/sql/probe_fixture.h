@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sql_test_files.h"
+#include "support/file_bytes.h"
 #include "support/firebird_db.h"
 #include "support/wine_process.h"
 
@@ -16,19 +16,17 @@ class SqlProbe : public WineTest {
 protected:
     void SetUp() override {
         WineTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         const std::string build = windowsBuildDir();
         const std::string probe = build + "/rig/sql-probe/sql-probe.exe";
         const std::string driver = build + "/driver/dbexpint.dll";
-        ASSERT_TRUE(fileExists(probe)) << probe << " missing: build the Windows tree";
-        ASSERT_TRUE(fileExists(driver)) << driver << " missing: build the Windows tree";
+        ASSERT_TRUE(windowsBuildHas(probe));
+        ASSERT_TRUE(windowsBuildHas(driver));
         exe = dir.copyIn(probe, "app/sql-probe.exe");
         dir.copyIn(driver, "app/dbexpint.dll");
         db = std::make_unique<FirebirdDb>();
         db->execute("CREATE TABLE MODELO (EQUIP VARCHAR(40), CODIGO INTEGER)");
     }
-
-    static bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
     std::string besideExe(const std::string& name) const { return dir.file("app/" + name); }
 

@@ -8,7 +8,8 @@
 
 #include "driver/include/dbxdriver.h"
 #include "platform/sql/sql_connection.h"
-#include "sql_test_files.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
 #include "support/wine_process.h"
 
 namespace orv::test {
@@ -31,9 +32,9 @@ protected:
 
     // dbxconnections.ini with [OrvandelConnection], the recording driver's name and `body`.
     void writeDefinition(const std::string& body) const {
-        writeFile(connections, "[OrvandelConnection]\nDriverName=Recording\n" + body);
+        writeBytes(connections, "[OrvandelConnection]\nDriverName=Recording\n" + body);
     }
-    void writeDrivers(const std::string& text) const { writeFile(drivers, text); }
+    void writeDrivers(const std::string& text) const { writeBytes(drivers, text); }
 
     // What the data module does at its creation.
     static void openLikeTheDataModule(TSQLConnection& c, const std::string& definitionsFile) {

@@ -11,8 +11,8 @@ using test::SqlProbe;
 using Rows = std::vector<test::FirebirdDb::Row>;
 
 TEST_F(SqlProbe, OpensFromTheFilesBesideTheExecutableAndEachStatementCommits) {
-    test::writeFile(besideExe("dbxconnections.ini"), definition());
-    test::writeFile(besideExe("dbxdrivers.ini"), driverRegistry());
+    test::writeBytes(besideExe("dbxconnections.ini"), definition());
+    test::writeBytes(besideExe("dbxdrivers.ini"), driverRegistry());
     db->execute({"INSERT INTO MODELO VALUES ('REP MORZA', 1)", "INSERT INTO MODELO VALUES ('OUTRO', 40)"});
     const test::WineRun r = run({"DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'",
                                  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)",
@@ -28,8 +28,8 @@ TEST_F(SqlProbe, OpensFromTheFilesBesideTheExecutableAndEachStatementCommits) {
 }
 
 TEST_F(SqlProbe, SectionNameInAnyLetterCaseIsFound) {
-    test::writeFile(besideExe("dbxconnections.ini"), "[Other]\r\nDatabase=x\r\n" + definition("ORVANDELconnection"));
-    test::writeFile(besideExe("dbxdrivers.ini"), "[INTERBASE]\r\nLibraryName=dbexpint.dll\r\nVendorLib=gds32.dll\r\n"
+    test::writeBytes(besideExe("dbxconnections.ini"), "[Other]\r\nDatabase=x\r\n" + definition("ORVANDELconnection"));
+    test::writeBytes(besideExe("dbxdrivers.ini"), "[INTERBASE]\r\nLibraryName=dbexpint.dll\r\nVendorLib=gds32.dll\r\n"
                                                  "GetDriverFunc=getSQLDriverINTERBASE\r\n");
     const test::WineRun r = run({"INSERT INTO MODELO VALUES ('MORZA KIRO', 15)"});
     EXPECT_EQ(r.out, "open=ok\nexec=1\n") << r.err;
@@ -65,7 +65,7 @@ TEST_P(SqlProbeOpenFailure, PrintsFailedAndRunsNothing) {
     const OpenFailure& c = GetParam();
     const std::string connections = c.connections;
     if (connections == "other-section") {
-        test::writeFile(besideExe("dbxconnections.ini"), definition("OrvandelConnection2"));
+        test::writeBytes(besideExe("dbxconnections.ini"), definition("OrvandelConnection2"));
     } else if (connections == "product") {
         std::string text = definition();
         const std::string from = c.replace;
@@ -74,10 +74,10 @@ TEST_P(SqlProbeOpenFailure, PrintsFailedAndRunsNothing) {
             ASSERT_NE(at, std::string::npos);
             text.replace(at, from.size(), c.with);
         }
-        test::writeFile(besideExe("dbxconnections.ini"), text);
+        test::writeBytes(besideExe("dbxconnections.ini"), text);
     }
     if (c.drivers)
-        test::writeFile(besideExe("dbxdrivers.ini"), driverRegistry() +
+        test::writeBytes(besideExe("dbxdrivers.ini"), driverRegistry() +
                                                          "[NoClient]\r\nLibraryName=dbexpint.dll\r\nVendorLib="
                                                          "no_such_client.dll\r\nGetDriverFunc=getSQLDriverINTERBASE\r\n");
     const test::WineRun r = run({"INSERT INTO MODELO VALUES ('REP MORZA', 2)"});
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SqlProbeOpenFailure, ::testing::ValuesIn(kOpenFa
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SqlProbe, DefinitionsFileHeldOpenForWritingCannotBeRead) {
-    test::writeFile(besideExe("dbxconnections.ini"), definition());
-    test::writeFile(besideExe("dbxdrivers.ini"), driverRegistry());
+    test::writeBytes(besideExe("dbxconnections.ini"), definition());
+    test::writeBytes(besideExe("dbxdrivers.ini"), driverRegistry());
     const test::WineRun held = run({"--hold-for-writing", "INSERT INTO MODELO VALUES ('REP MORZA', 2)"});
     EXPECT_EQ(held.out, "open=failed\n") << held.err;
     const test::WineRun free = run({"INSERT INTO MODELO VALUES ('REP MORZA', 2)"});

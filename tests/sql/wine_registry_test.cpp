@@ -17,7 +17,7 @@ class SqlProbeRegistry : public test::SqlProbe {
 protected:
     void SetUp() override {
         test::SqlProbe::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
         test::deleteWineRegistryKey(kKey);
         elsewhere = dir.makeDir("elsewhere");
     }
@@ -32,10 +32,10 @@ TEST_F(SqlProbeRegistry, ConnectionRegistryFileValueNamesWhereTheDriverNameIsRea
     // Beside the executable: the parameters, with a driver name nobody registered.
     std::string beside = definition();
     beside.replace(beside.find("DriverName=Interbase"), 20, "DriverName=Nobody");
-    test::writeFile(besideExe("dbxconnections.ini"), beside);
-    test::writeFile(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
+    test::writeBytes(besideExe("dbxconnections.ini"), beside);
+    test::writeBytes(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
     const std::string registry = elsewhere + "/connections.ini";
-    test::writeFile(registry, "[OrvandelConnection]\r\nDriverName=Interbase\r\nDatabase=ignored\r\n");
+    test::writeBytes(registry, "[OrvandelConnection]\r\nDriverName=Interbase\r\nDatabase=ignored\r\n");
 
     EXPECT_EQ(run({}).out, "open=failed\n");
     ASSERT_TRUE(test::setWineRegistryValue(kKey, "Connection Registry File", test::toDosPath(registry)));
@@ -45,9 +45,9 @@ TEST_F(SqlProbeRegistry, ConnectionRegistryFileValueNamesWhereTheDriverNameIsRea
 }
 
 TEST_F(SqlProbeRegistry, DriverRegistryFileValueNamesWhereTheDriverIsRead) {
-    test::writeFile(besideExe("dbxconnections.ini"), definition());
+    test::writeBytes(besideExe("dbxconnections.ini"), definition());
     const std::string registry = elsewhere + "/drivers.ini";
-    test::writeFile(registry, test::SqlProbe::driverRegistry());
+    test::writeBytes(registry, test::SqlProbe::driverRegistry());
 
     EXPECT_EQ(run({}).out, "open=failed\n");
     ASSERT_TRUE(test::setWineRegistryValue(kKey, "Driver Registry File", test::toDosPath(registry)));
@@ -56,8 +56,8 @@ TEST_F(SqlProbeRegistry, DriverRegistryFileValueNamesWhereTheDriverIsRead) {
 }
 
 TEST_F(SqlProbeRegistry, EmptyValuesMeanTheFilesBesideTheExecutable) {
-    test::writeFile(besideExe("dbxconnections.ini"), definition());
-    test::writeFile(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
+    test::writeBytes(besideExe("dbxconnections.ini"), definition());
+    test::writeBytes(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
     ASSERT_TRUE(test::setWineRegistryValue(kKey, "Connection Registry File", ""));
     ASSERT_TRUE(test::setWineRegistryValue(kKey, "Driver Registry File", ""));
     const test::WineRun r = run({"INSERT INTO MODELO VALUES ('REP MORZA', 2)"});
@@ -65,8 +65,8 @@ TEST_F(SqlProbeRegistry, EmptyValuesMeanTheFilesBesideTheExecutable) {
 }
 
 TEST_F(SqlProbeRegistry, ValueNamingAMissingFileFailsTheOpen) {
-    test::writeFile(besideExe("dbxconnections.ini"), definition());
-    test::writeFile(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
+    test::writeBytes(besideExe("dbxconnections.ini"), definition());
+    test::writeBytes(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
     ASSERT_TRUE(
         test::setWineRegistryValue(kKey, "Driver Registry File", test::toDosPath(elsewhere + "/missing.ini")));
     EXPECT_EQ(run({}).out, "open=failed\n");
@@ -105,9 +105,9 @@ protected:
 
 TEST_P(SqlProbeRegistryValueType, IsReadAsWindowsProgramsReadIt) {
     const ValueTypeCase& c = GetParam();
-    test::writeFile(besideExe("dbxconnections.ini"), definition());
-    if (c.besideExe) test::writeFile(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
-    test::writeFile(elsewhere + "/drivers.ini", test::SqlProbe::driverRegistry());
+    test::writeBytes(besideExe("dbxconnections.ini"), definition());
+    if (c.besideExe) test::writeBytes(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
+    test::writeBytes(elsewhere + "/drivers.ini", test::SqlProbe::driverRegistry());
     const std::string folder = test::toDosPath(elsewhere);
     ASSERT_EQ(setenv("ORV_REGISTRY_FOLDER", folder.c_str(), 1), 0);  // the probe inherits it
     std::string data = c.data;

@@ -2,7 +2,9 @@
 #pragma once
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -14,9 +16,20 @@ inline std::string readBytes(const std::string& path) {
     return bytes.str();
 }
 
+// The file's lines (LF-separated); empty when the file does not exist.
+inline std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Replaces the file's bytes; throws std::runtime_error when it cannot.
 inline void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace orv::test

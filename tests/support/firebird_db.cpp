@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/firebird_api.h"
+
 namespace orv::test {
 
 namespace fs = std::filesystem;
@@ -31,42 +33,6 @@ std::string firebirdServerPrefix() { return firebirdHost() + "/" + firebirdPort(
 
 namespace {
 
-std::string statusText(const ISC_STATUS* status) {
-    std::string text;
-    char line[1024];
-    const ISC_STATUS* cursor = status;
-    while (fb_interpret(line, sizeof line, &cursor) > 0) {
-        if (!text.empty()) text += "\n";
-        text += line;
-    }
-    return text;
-}
-
-void check(const ISC_STATUS* status, const std::string& what) {
-    if (status[0] == 1 && status[1] != 0) throw std::runtime_error(what + ": " + statusText(status));
-}
-
-class ParameterBlock {
-public:
-    explicit ParameterBlock(char version) { bytes_ += version; }
-    void text(char tag, const std::string& value) {
-        bytes_ += tag;
-        bytes_ += static_cast<char>(value.size());
-        bytes_ += value;
-    }
-    void number(char tag, uint32_t value) {
-        bytes_ += tag;
-        bytes_ += '\4';
-        for (int shift = 0; shift < 32; shift += 8) bytes_ += static_cast<char>(value >> shift);
-    }
-    void flag(char tag) { bytes_ += tag; }
-    const char* data() const { return bytes_.data(); }
-    short size() const { return static_cast<short>(bytes_.size()); }
-
-private:
-    std::string bytes_;
-};
-
 std::string makeFolder() {
     std::string pattern = (fs::temp_directory_path() / "orv-fb-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
@@ -83,7 +49,7 @@ public:
                             isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
         ISC_STATUS_ARRAY status{};
         isc_start_transaction(status, &handle_, 1, db, static_cast<unsigned short>(sizeof tpb), tpb);
-        check(status, "start transaction");
+        checkStatus(status, "start transaction");
     }
     ~Transaction() {
         if (handle_) {
@@ -97,7 +63,7 @@ public:
     void commit() {
         ISC_STATUS_ARRAY status{};
         isc_commit_transaction(status, &handle_);
-        check(status, "commit");
+        checkStatus(status, "commit");
     }
 
 private:
@@ -109,7 +75,7 @@ public:
     explicit Statement(isc_db_handle* db) {
         ISC_STATUS_ARRAY status{};
         isc_dsql_allocate_statement(status, db, &handle_);
-        check(status, "allocate statement");
+        checkStatus(status, "allocate statement");
     }
     ~Statement() {
         ISC_STATUS_ARRAY status{};
@@ -175,7 +141,7 @@ std::string readBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD* id) {
     ISC_STATUS_ARRAY status{};
     isc_blob_handle blob{};
     isc_open_blob2(status, db, tr, &blob, id, 0, nullptr);
-    check(status, "open blob");
+    checkStatus(status, "open blob");
     std::string text;
     char segment[4096];
     for (;;) {
@@ -187,7 +153,7 @@ std::string readBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD* id) {
     const bool ended = status[1] == isc_segstr_eof;
     ISC_STATUS_ARRAY closeStatus{};
     isc_close_blob(closeStatus, &blob);
-    if (!ended) check(status, "read blob");
+    if (!ended) checkStatus(status, "read blob");
     return text;
 }
 
@@ -274,10 +240,10 @@ void FirebirdDb::attach(bool create) {
             dpb.number(isc_dpb_page_size, 8192);
             dpb.number(isc_dpb_force_write, 0);
             isc_create_database(status, 0, name.c_str(), &attachment_->handle, dpb.size(), dpb.data(), 0);
-            check(status, "create database " + name);
+            checkStatus(status, "create database " + name);
         } else {
             isc_attach_database(status, 0, name.c_str(), &attachment_->handle, dpb.size(), dpb.data());
-            check(status, "attach " + name);
+            checkStatus(status, "attach " + name);
         }
     } catch (...) {
         if (create) {
@@ -315,7 +281,7 @@ void FirebirdDb::execute(const std::string& sql) {
     Transaction tr(&attachment_->handle, false);
     ISC_STATUS_ARRAY status{};
     isc_dsql_execute_immediate(status, &attachment_->handle, tr.handle(), 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
-    check(status, sql);
+    checkStatus(status, sql);
     tr.commit();
 }
 
@@ -329,20 +295,20 @@ std::vector<FirebirdDb::Row> FirebirdDb::rows(const std::string& select) {
     OutputArea out(1);
     ISC_STATUS_ARRAY status{};
     isc_dsql_prepare(status, tr.handle(), statement.handle(), 0, select.c_str(), SQL_DIALECT_V6, out.area());
-    check(status, select);
+    checkStatus(status, select);
     const short columns = out.area()->sqld;
     OutputArea described(columns);
     isc_dsql_describe(status, statement.handle(), SQLDA_VERSION1, described.area());
-    check(status, select);
+    checkStatus(status, select);
     described.bind();
     isc_dsql_execute(status, tr.handle(), statement.handle(), SQLDA_VERSION1, nullptr);
-    check(status, select);
+    checkStatus(status, select);
 
     std::vector<Row> result;
     for (;;) {
         const ISC_STATUS rc = isc_dsql_fetch(status, statement.handle(), SQLDA_VERSION1, described.area());
         if (rc == 100) break;
-        check(status, select);
+        checkStatus(status, select);
         Row row;
         for (short i = 0; i < columns; ++i)
             row.push_back(columnText(described.area()->sqlvar[i], &attachment_->handle, tr.handle()));

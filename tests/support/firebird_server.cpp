@@ -41,12 +41,6 @@ const char kIsql[] = "isql-fb";
 
 constexpr std::chrono::seconds kStartLimit{20};
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::string sqlQuoted(const std::string& text) {
     std::string out = "'";
     for (const char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
@@ -159,15 +153,15 @@ void FirebirdServer::makeRoot() {
     fs::copy_file(system / "intl/libfbintl.so", root_ + "/intl/libfbintl.so");
     fs::create_symlink(fs::canonical(system / "intl/fbintl.conf"), root_ + "/intl/fbintl.conf");
     const std::string security = root_ + "/security3.fdb";
-    writeFile(root_ + "/firebird.conf", "RemoteServicePort = " + std::to_string(port_) +
+    writeBytes(root_ + "/firebird.conf", "RemoteServicePort = " + std::to_string(port_) +
                                             "\nRemoteBindAddress = localhost\nSecurityDatabase = " + security + "\n");
-    writeFile(root_ + "/databases.conf", "");
+    writeBytes(root_ + "/databases.conf", "");
 
     // With no server on this root, isql opens the security database embedded.
     const std::string script = folder_ + "/security.sql";
-    writeFile(script, "");
+    writeBytes(script, "");
     fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);  // it will hold the password
-    writeFile(script, "create database " + sqlQuoted(security) + ";\ncommit;\ninput " + sqlQuoted(kSecuritySql) +
+    writeBytes(script, "create database " + sqlQuoted(security) + ";\ncommit;\ninput " + sqlQuoted(kSecuritySql) +
                           ";\ncommit;\ncreate or alter user SYSDBA password " + sqlQuoted(firebirdPassword()) +
                           ";\ncommit;\n");
     const std::string log = folder_ + "/security.log";

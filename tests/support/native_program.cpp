@@ -1,5 +1,7 @@
 #include "support/native_program.h"
 
+#include "support/file_bytes.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -30,10 +32,7 @@ TempFile::~TempFile() {
     ::unlink(path_.c_str());
 }
 
-std::string TempFile::read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string TempFile::read() const { return readBytes(path_); }
 
 namespace {
 

@@ -159,12 +159,28 @@ std::vector<Window> parseWindows(const std::string& output) {
     return roots;
 }
 
+::testing::AssertionResult showsBox(const MessageBoxInfo& box, const std::string& text, const std::string& icon,
+                                    std::optional<Hwnd> owner) {
+    std::string wrong;
+    if (box.text != text)
+        wrong += "\n  text " + ::testing::PrintToString(box.text) + ", not " + ::testing::PrintToString(text);
+    if (box.icon != icon) wrong += "\n  icon " + box.icon + ", not " + icon;
+    if (box.buttons != std::vector<std::string>{"OK"})
+        wrong += "\n  buttons " + ::testing::PrintToString(box.buttons) + ", not OK alone";
+    if (owner && box.window.owner != *owner)
+        wrong += "\n  owner " + handleText(box.window.owner) + ", not " + handleText(*owner);
+    if (wrong.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the box captioned " << ::testing::PrintToString(box.caption)
+                                         << " shows otherwise:" << wrong;
+}
+
 std::optional<std::string> windowTestsUnavailable() {
     for (const char* name : {"WINEPREFIX", "DISPLAY"}) {
         const char* value = std::getenv(name);
         if (!value || !*value)
-            return std::string(name) + " is not set: windows of the Windows build can only be read "
-                                       "inside the rig (scripts/rig.sh)";
+            return std::string(name) + " is not set: windows of the Windows build can only be read inside the "
+                                       "rig (scripts/rig.sh up <dir>, then source <dir>/env.sh before ctest; "
+                                       "scripts/run-tests.sh does both)";
     }
     return std::nullopt;
 }

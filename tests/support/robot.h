@@ -137,7 +137,13 @@ private:
     std::string prefix_;
 };
 
-// Why tests that read windows cannot run here (WINEPREFIX or DISPLAY unset), or nullopt.
+// Passes when the box shows `text` with the standard `icon` and one button,
+// OK, and (when `owner` is given) belongs to that window.
+::testing::AssertionResult showsBox(const MessageBoxInfo& box, const std::string& text, const std::string& icon,
+                                    std::optional<Hwnd> owner = std::nullopt);
+
+// Why tests that read windows cannot run here (WINEPREFIX or DISPLAY unset),
+// and how to get what is missing; nullopt when they can.
 std::optional<std::string> windowTestsUnavailable();
 // ORV_TEST_OUTPUT_DIR, else "test-output" in the native build folder; created.
 std::string testOutputDir();
@@ -149,10 +155,3 @@ using robot::unescapeBytes;
 std::vector<Window> parseWindows(const std::string& output);
 
 }  // namespace orv::test
-
-// Skips the test when there is no Wine prefix or display to read windows from.
-#define ORV_SKIP_WITHOUT_WINDOWS()                                          \
-    do {                                                                    \
-        if (auto orvWhyNot = ::orv::test::windowTestsUnavailable())         \
-            GTEST_SKIP() << *orvWhyNot;                                     \
-    } while (0)

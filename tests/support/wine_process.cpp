@@ -1,5 +1,7 @@
 #include "support/wine_process.h"
 
+#include "support/file_bytes.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,14 +28,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{20};
-
-std::string readFile(const std::string& path) {
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// How long a program told to let go (its stdin closed) may take to end.
+constexpr std::chrono::seconds kLetGoLimit{10};
 
 ExitStatus statusFrom(int raw) {
     ExitStatus status;
@@ -127,6 +123,12 @@ std::string sampleWindowsBuildDir() {
 
 std::string winToolPath(const std::string& exeName) {
     return windowsBuildDir() + "/rig/win-tools/" + exeName;
+}
+
+::testing::AssertionResult windowsBuildHas(const std::string& path, const std::string& preset) {
+    if (fs::exists(path)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no " << path << ": build the Windows tree first (cmake --preset "
+                                         << preset << " && cmake --build --preset " << preset << ")";
 }
 
 std::string toDosPath(const std::string& unixPath) {
@@ -231,6 +233,12 @@ WineProcess::WineProcess(const std::string& exe, const std::vector<std::string>&
 }
 
 WineProcess::~WineProcess() {
+    // A holder lets go by itself once its stdin closes: killed, it can leave
+    // what it held (a global hook) to the next test in the prefix a while.
+    if (stdinWrite_ >= 0 && running()) {
+        closeStdin();
+        waitFor(kLetGoLimit);
+    }
     if (pid_ > 0 && running()) kill();
     closeStdin();
 }
@@ -294,8 +302,8 @@ WineRun runToEnd(const std::string& exe, const std::vector<std::string>& args, W
         ADD_FAILURE() << commandText(exe, args) << " did not end within " << timeout.count()
                       << " ms; its process group was killed";
     }
-    run.out = readFile(options.stdoutPath);
-    run.err = readFile(options.stderrPath);
+    run.out = readBytes(options.stdoutPath);
+    run.err = readBytes(options.stderrPath);
     return run;
 }
 
@@ -315,11 +323,16 @@ WineRun runWine(const TestDir& dir, const std::string& exe, const std::vector<st
 std::optional<std::string> waitForLine(const std::string& path, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        const std::string text = readFile(path);
+        const std::string text = readBytes(path);
         if (text.find('\n') != std::string::npos) return text;
         if (Clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(kPollInterval);
     }
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
 }
 
 // --- registry ---

@@ -19,23 +19,20 @@ namespace orv::test {
 
 // True when a Wine prefix is configured (WINEPREFIX set).
 bool wineConfigured();
+// What a test under Wine lacks without one, and how to get it.
+inline constexpr const char kWineMissing[] =
+    "WINEPREFIX is not set: tests under Wine need the rig's Wine workers (scripts/rig.sh up <dir>, "
+    "then source <dir>/env.sh before ctest; scripts/run-tests.sh does both)";
 // This process's environment ("NAME=value" each), with WINEPREFIX set to
 // `prefix` instead when that is not empty.
 std::vector<std::string> wineEnvironment(const std::string& prefix);
 
-// Skips the running test when no Wine prefix is configured, so that native-only
-// runs still pass. Use it in the test body or in SetUp().
-#define ORV_SKIP_WITHOUT_WINE()                                                           \
-    do {                                                                                  \
-        if (!::orv::test::wineConfigured())                                               \
-            GTEST_SKIP() << "WINEPREFIX is not set: tests under Wine need the rig "       \
-                            "(source the rig's env.sh before ctest)";                     \
-    } while (0)
-
-// A fixture whose tests are skipped without a Wine prefix.
+// A fixture whose tests fail at once without a Wine prefix: a test that
+// cannot run is a failure, never a pass. A SetUp() of a subclass checks
+// HasFatalFailure() after calling this one.
 class WineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ORV_SKIP_WITHOUT_WINE(); }
+    void SetUp() override { ASSERT_TRUE(wineConfigured()) << kWineMissing; }
 };
 
 template <class Param>
@@ -50,6 +47,9 @@ std::string windowsBuildDir();
 std::string sampleWindowsBuildDir();
 // A helper program of the rig in the Windows build (rig/win-tools/<exeName>).
 std::string winToolPath(const std::string& exeName);
+// Passes when the Windows build made `path`; else says how to build it
+// (`preset`: windows, or windows-sample for the sample package's build).
+::testing::AssertionResult windowsBuildHas(const std::string& path, const std::string& preset = "windows");
 
 // An absolute Unix path as Wine's Z: drive shows it ("/tmp/a" -> "Z:\tmp\a").
 // A relative path is made absolute first.
@@ -83,6 +83,8 @@ struct ExitStatus {
     int signal = 0;  // set when killed by a signal
 };
 std::string describe(const ExitStatus& status);
+// Whether it ended by itself with that exit code.
+inline bool endedWith(const ExitStatus& status, int code) { return status.exited && status.code == code; }
 
 struct WineOptions {
     std::string workDir;     // empty: the test's own working folder
@@ -93,7 +95,8 @@ struct WineOptions {
 };
 
 // `wine <exe> args...`, started in a process group of its own. The destructor
-// kills the group if the program is still running.
+// kills the group if the program is still running; one with stdin from a pipe
+// first has its stdin closed and some seconds to end by itself.
 class WineProcess {
 public:
     // `exe` is a Unix path (any extension) or a name Wine finds itself.
@@ -136,6 +139,8 @@ WineRun runWine(const TestDir& dir, const std::string& exe, const std::vector<st
 // time runs out first.
 std::optional<std::string> waitForLine(const std::string& path,
                                        std::chrono::milliseconds timeout = kWineRunTimeout);
+// The text without the line ends (CR, LF) it ends in.
+std::string trimmed(std::string text);
 
 // `wine reg add <key> /v <name> /t <type> /d <data> /f` in the prefix.
 // Records a failure and returns false when it does not succeed.

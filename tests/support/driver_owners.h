@@ -1,16 +1,19 @@
-// The driver's C structures, freed at the end of the scope. Only for targets
-// that link the driver's core.
+// The driver's C structures, freed at the end of the scope. Only for tests
+// and fuzz targets that link the driver's core.
 #pragma once
+
+#include <string>
 
 #include "core.h"
 
-namespace orv::fuzz {
+namespace orv::test {
 
 struct OwnedText {
     OwnedText() = default;
     ~OwnedText() { dbx_text_free(&text); }
     OwnedText(const OwnedText&) = delete;
     OwnedText& operator=(const OwnedText&) = delete;
+    std::string str() const { return dbx_text_str(&text); }
     DbxText text = DBX_TEXT_INIT;
 };
 
@@ -22,4 +25,4 @@ struct OwnedOptions {
     DbxOptions options;
 };
 
-}  // namespace orv::fuzz
+}  // namespace orv::test
