@@ -23,6 +23,8 @@ struct PlanCase {
     int retrySeconds;
 };
 
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
 class Plan : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(Plan, KeepsTheBoundTheServerCanTake) {
