@@ -70,6 +70,12 @@ std::vector<TComponent*>& globalComponents() {
     static std::vector<TComponent*> roots;
     return roots;
 }
+
+TComponent* findGlobalComponent(const std::string& name) noexcept {
+    for (TComponent* root : globalComponents())
+        if (sameText(root->Name(), name)) return root;
+    return nullptr;
+}
 }  // namespace
 
 void RegisterGlobalComponent(TComponent& root) { globalComponents().push_back(&root); }
@@ -79,15 +85,9 @@ void UnregisterGlobalComponent(TComponent& root) noexcept {
     roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
 }
 
-TComponent* FindGlobalComponent(const std::string& name) noexcept {
-    for (TComponent* root : globalComponents())
-        if (sameText(root->Name(), name)) return root;
-    return nullptr;
-}
-
 TComponent* ResolveComponentReference(const std::string& reference) noexcept {
     const size_t dot = reference.find('.');
-    TComponent* root = FindGlobalComponent(reference.substr(0, dot));
+    TComponent* root = findGlobalComponent(reference.substr(0, dot));
     if (!root || dot == std::string::npos) return root;
     return root->FindComponent(reference.substr(dot + 1));
 }

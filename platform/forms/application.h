@@ -49,7 +49,6 @@ public:
     void Run();
     // Posts the quit request and returns at once.
     void Terminate();
-    bool Terminated() const noexcept { return terminated_; }
     // Handles every pending event now, repaints included.
     void ProcessMessages();
 

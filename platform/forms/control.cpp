@@ -49,11 +49,6 @@ void TControl::SetVisible(bool visible) {
     else if (visible_ && parent_ && parent_->Handle()) HandleNeeded();
 }
 
-void TControl::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (window_) EnableWindow(window_.get(), enabled_);
-}
-
 void TControl::SetCaption(const std::string& caption) {
     caption_ = caption;
     if (window_) SetWindowTextA(window_.get(), caption_.c_str());

@@ -26,11 +26,9 @@ public:
     int Height() const noexcept { return height_; }
     void SetBounds(int left, int top, int width, int height);
 
-    bool Visible() const noexcept { return visible_; }
     void SetVisible(bool visible);
     void Show() { SetVisible(true); }
     bool Enabled() const noexcept { return enabled_; }
-    void SetEnabled(bool enabled);
     const std::string& Caption() const noexcept { return caption_; }
     void SetCaption(const std::string& caption);
 
@@ -66,7 +64,6 @@ protected:
     virtual void CaptionChanged() {}
 
     TControl* Parent() const noexcept { return parent_; }
-    bool ParentFont() const noexcept { return parentFont_; }
     HBRUSH ColorBrush() { return brush_.Handle(color_); }
     void SetColor(const TColor& color) { color_ = color; }
 

@@ -149,11 +149,6 @@ void TProgressBar::SetPosition(int position) {
     if (Handle()) SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
 }
 
-void TProgressBar::SetMin(int min) {
-    min_ = min;
-    SendRange();
-}
-
 void TProgressBar::SetMax(int max) {
     max_ = max;
     SendRange();

@@ -59,8 +59,4 @@ HWND CreateTargetWindow(DWORD exStyle, const char* className, const char* text, 
                  "CreateWindowExA");
 }
 
-void RetargetWindow(HWND window, MessageTarget* target) noexcept {
-    SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(target));
-}
-
 }  // namespace orv

@@ -22,7 +22,4 @@ void EnsureWindowClass(const char* className, const char* iconName, HBRUSH backg
 HWND CreateTargetWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
                         int width, int height, HWND parent, MessageTarget& target);
 
-// Points an existing window's messages to another target (null: default handling only).
-void RetargetWindow(HWND window, MessageTarget* target) noexcept;
-
 }  // namespace orv

@@ -48,6 +48,23 @@ void appendUtf8(std::string& out, unsigned code) {
     out += static_cast<char>(0x80 | (code & 0x3F));
 }
 
+void appendValue(std::string& out, std::string_view value) {
+    const bool cut = value.size() > kMaxValue;
+    if (cut) value = value.substr(0, kMaxValue);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+            out += "\r\n  ";
+        } else if (c != '\t' && isControl(c)) {
+            out += '?';
+        } else {
+            out += c;
+        }
+    }
+    if (cut) out += " (...)";
+}
+
 }  // namespace
 
 void AppendHeader(std::string& block, const Timestamp& t, unsigned long processId) {
@@ -68,27 +85,10 @@ void AppendHeader(std::string& block, const Timestamp& t, unsigned long processI
     block += ") ===\r\n";
 }
 
-void AppendValue(std::string& out, std::string_view value) {
-    const bool cut = value.size() > kMaxValue;
-    if (cut) value = value.substr(0, kMaxValue);
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
-            out += "\r\n  ";
-        } else if (c != '\t' && isControl(c)) {
-            out += '?';
-        } else {
-            out += c;
-        }
-    }
-    if (cut) out += " (...)";
-}
-
 void AppendItem(std::string& block, std::string_view label, std::string_view value) {
     block.append(label.data(), label.size());
     block += ": ";
-    AppendValue(block, value);
+    appendValue(block, value);
     block += "\r\n";
 }
 

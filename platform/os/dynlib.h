@@ -37,7 +37,6 @@ public:
     DynamicLibrary(DynamicLibrary&& other) noexcept;
     DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
 
-    explicit operator bool() const noexcept { return handle_ != nullptr; }
     // The exported routine of that name, or null when the library lacks it.
     void* symbol(const char* name) const noexcept;
 

@@ -9,9 +9,7 @@
 namespace orv {
 
 SystemError::SystemError(const char* call, unsigned long code)
-    : Error(std::string(call) + " failed, system error " + std::to_string(code)),
-      call_(call),
-      code_(code) {}
+    : Error(std::string(call) + " failed, system error " + std::to_string(code)) {}
 
 void throwLastError(const char* call) {
 #ifdef _WIN32

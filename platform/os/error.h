@@ -20,17 +20,12 @@ private:
     std::string text_;
 };
 
-// A failed operating-system call: the call's name and the system's error code
-// (GetLastError on Windows, errno elsewhere), captured at the failing call.
+// A failed operating-system call; its text names the call and the system's
+// error code (GetLastError on Windows, errno elsewhere), captured at the
+// failing call.
 class SystemError : public Error {
 public:
     SystemError(const char* call, unsigned long code);
-    const char* call() const noexcept { return call_; }
-    unsigned long code() const noexcept { return code_; }
-
-private:
-    const char* call_;
-    unsigned long code_;
 };
 
 // Throws SystemError for `call` with the thread's last system error code.

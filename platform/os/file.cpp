@@ -7,7 +7,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -33,11 +32,6 @@ std::string readWholeFileDenyWrite(const std::string& path) {
     return data;
 }
 
-bool fileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 #else
 
 namespace {
@@ -59,11 +53,6 @@ std::string readWholeFileDenyWrite(const std::string& path) {
         data.append(buffer, static_cast<size_t>(got));
     }
     return data;
-}
-
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 #endif

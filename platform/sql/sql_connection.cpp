@@ -72,7 +72,7 @@ void TSQLConnection::SetProperty(const std::string& name, const PropertyValue& v
     else if (name == "LoadParamsOnConnect")
         loadParamsOnConnect_ = value.asBool(name);
     else if (name == "LoginPrompt")
-        loginPrompt_ = value.asBool(name);
+        value.asBool(name);  // it never asks for a log-in
     else if (name == "Params")
         params_.Assign(value.asLines(name));
     else

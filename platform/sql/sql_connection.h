@@ -48,8 +48,6 @@ public:
     const std::string& ConnectionName() const noexcept { return connectionName_; }
     void SetLoadParamsOnConnect(bool on) noexcept { loadParamsOnConnect_ = on; }
     bool LoadParamsOnConnect() const noexcept { return loadParamsOnConnect_; }
-    void SetLoginPrompt(bool on) noexcept { loginPrompt_ = on; }
-    bool LoginPrompt() const noexcept { return loginPrompt_; }
 
     void SetDriverName(const std::string& s) { driverName_ = s; }
     const std::string& DriverName() const noexcept { return driverName_; }
@@ -87,7 +85,6 @@ private:
     std::string getDriverFunc_;
     std::string vendorLib_;
     bool loadParamsOnConnect_ = false;
-    bool loginPrompt_ = true;
     bool paramsLoaded_ = false;
     TStringList params_;
     std::string connectionRegistryFile_;

@@ -11,7 +11,7 @@ void TSQLQuery::SetProperty(const std::string& name, const PropertyValue& value)
         connectionReference_ =
             value.kind == PropertyValue::Kind::String ? value.asString(name) : value.asIdentifier(name);
     } else if (name == "MaxBlobSize") {
-        maxBlobSize_ = value.asInt(name);
+        value.asInt(name);  // statements without results carry no blobs
     } else if (name == "SQL") {
         sql_.Assign(value.asLines(name));
     } else {
