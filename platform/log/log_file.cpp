@@ -117,11 +117,6 @@ private:
 
 #else
 
-struct FdTraits {
-    static int invalid() noexcept { return -1; }
-    static void close(int fd) noexcept { ::close(fd); }
-};
-
 // The same rules as on Windows: made anew, or the file at the name itself
 // (O_NOFOLLOW), a regular file with one name.
 class ExclusiveFile {
@@ -187,7 +182,7 @@ public:
     bool truncateHere() const noexcept { return ftruncate(fd_.get(), static_cast<off_t>(end_)) == 0; }
 
 private:
-    UniqueResource<int, FdTraits> fd_;
+    UniqueFd fd_;
     std::uint64_t end_ = 0;
     bool fresh_ = false;
 };

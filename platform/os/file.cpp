@@ -34,15 +34,8 @@ std::string readWholeFileDenyWrite(const std::string& path) {
 
 #else
 
-namespace {
-struct FdTraits {
-    static int invalid() noexcept { return -1; }
-    static void close(int fd) noexcept { ::close(fd); }
-};
-}  // namespace
-
 std::string readWholeFileDenyWrite(const std::string& path) {
-    UniqueResource<int, FdTraits> fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) throwLastError("open");
     std::string data;
     char buffer[8192];
