@@ -7,6 +7,8 @@
 
 #include "log_file.h"
 #include "log_text.h"
+#include "platform/os/error.h"
+#include "platform/os/executable.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -68,10 +70,6 @@ Timestamp now() {
 unsigned long processId() { return GetCurrentProcessId(); }
 
 void noteSystem(Run& r) {
-    char path[MAX_PATH + 1] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    item(r, "Programa", {std::string_view(path, n)});
-
     OSVERSIONINFOA v{};
     v.dwOSVersionInfoSize = sizeof v;
     if (!GetVersionExA(&v)) {
@@ -124,9 +122,6 @@ Timestamp now() {
 unsigned long processId() { return static_cast<unsigned long>(getpid()); }
 
 void noteSystem(Run& r) {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    item(r, "Programa", {std::string_view(path, n > 0 ? static_cast<std::size_t>(n) : 0)});
     utsname name{};
     if (uname(&name) == 0)
         item(r, "Windows", {"nenhum (", name.sysname, " ", name.release, ")"});
@@ -145,6 +140,15 @@ std::string logFolder() {
 constexpr char kSeparator = '/';
 
 #endif
+
+// Empty when the system gives no whole path (executable.h).
+std::string programPath() {
+    try {
+        return executablePath();
+    } catch (const Error&) {
+        return {};
+    }
+}
 
 std::string logPath(const char* name) {
     std::string folder = logFolder();
@@ -177,6 +181,7 @@ void Start(const char* logName, const char* version) noexcept {
         r.logName = logName;
         AppendHeader(r.header, now(), processId());
         item(r, "Versão", {version});
+        item(r, "Programa", {programPath()});
         noteSystem(r);
     } catch (...) {
         // Without memory there is no log; the run goes on.
