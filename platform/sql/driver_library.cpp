@@ -24,13 +24,12 @@ DriverChoice ChooseDriver(const std::string& libraryName) {
 }
 
 DriverLibrary::DriverLibrary(const DriverChoice& choice, const std::string& entryPoint,
-                             const std::string& vendorLib, const std::string& errorResourceFile) {
+                             const std::string& vendorLib, const std::string& errorResourceFile)
+    : library_(choice.ownLibrary ? DynamicLibrary(choice.path) : DynamicLibrary()) {
     DbxGetDriverFunc getDriver = dbxBuiltInDriver;
     if (choice.ownLibrary) {
-        library_ = DynamicLibrary(choice.path);
-        void* symbol = entryPoint.empty() ? nullptr : library_.symbol(entryPoint.c_str());
-        if (!symbol) throw Error("driver library " + choice.path + " has no entry point '" + entryPoint + "'");
-        getDriver = reinterpret_cast<DbxGetDriverFunc>(symbol);
+        getDriver = entryPoint.empty() ? nullptr : library_.routine<DbxGetDriverFunc>(entryPoint.c_str());
+        if (!getDriver) throw Error("driver library " + choice.path + " has no entry point '" + entryPoint + "'");
     } else if (entryPoint != kBuiltInEntryPoint) {
         throw Error("the built-in driver has no entry point '" + entryPoint + "'");
     }
