@@ -114,10 +114,17 @@ LRESULT TApplication::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void HandleUncaughtException(const std::exception& e) noexcept {
+void ShowEscapedException() noexcept {
     try {
-        if (Application) Application->ShowException(e);
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            if (Application) Application->ShowException(e);
+        } catch (...) {
+            if (Application) Application->ShowException(Error("unknown exception"));
+        }
     } catch (...) {
+        // the box itself failed: nothing more can be shown
     }
 }
 

@@ -1,6 +1,5 @@
 #include "window_class.h"
 
-#include <exception>
 #include <vector>
 #include <string>
 
@@ -20,10 +19,8 @@ LRESULT CALLBACK targetWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (!target) return DefWindowProcA(window, message, wParam, lParam);
     try {
         return target->HandleMessage(window, message, wParam, lParam);
-    } catch (const std::exception& e) {
-        HandleUncaughtException(e);
     } catch (...) {
-        HandleUncaughtException(Error("unknown exception"));
+        ShowEscapedException();
     }
     return 0;
 }
