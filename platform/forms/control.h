@@ -47,8 +47,6 @@ public:
     virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
     virtual void Command(WORD /*code*/) {}
 
-    static TControl* FromHandle(HWND window) noexcept;
-
 protected:
     struct WindowKind {
         const char* className;
@@ -64,6 +62,10 @@ protected:
     virtual void CaptionChanged() {}
 
     TControl* Parent() const noexcept { return parent_; }
+    // The child control whose window that is, or null. A control's window
+    // carries nothing that leads back to it: the window around it, which
+    // gets its notifications, finds it here among its children.
+    TControl* ChildWithWindow(HWND window) const noexcept;
     HBRUSH ColorBrush() { return brush_.Handle(color_); }
     void SetColor(const TColor& color) { color_ = color; }
 

@@ -131,24 +131,23 @@ LRESULT TCustomForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORBTN:
-            if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam)))
+            if (TControl* child = ChildWithWindow(reinterpret_cast<HWND>(lParam)))
                 if (HBRUSH brush = child->CtlColor(reinterpret_cast<HDC>(wParam)))
                     return reinterpret_cast<LRESULT>(brush);
             break;
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (TControl* child = FromHandle(item->hwndItem)) {
+            if (TControl* child = ChildWithWindow(item->hwndItem)) {
                 child->DrawItem(*item);
                 return TRUE;
             }
             break;
         }
         case WM_COMMAND:
-            if (lParam)
-                if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
-                    child->Command(HIWORD(wParam));
-                    return 0;
-                }
+            if (TControl* child = ChildWithWindow(reinterpret_cast<HWND>(lParam))) {
+                child->Command(HIWORD(wParam));
+                return 0;
+            }
             break;
         default:
             break;

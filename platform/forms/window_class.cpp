@@ -10,6 +10,9 @@ namespace orv {
 
 namespace {
 
+// GWL_USERDATA of a window of our classes holds its MessageTarget*, and
+// nothing else: set here from the creation parameters, cleared by
+// ForgetTarget. No other window of the program has its slot used.
 LRESULT CALLBACK targetWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -54,6 +57,10 @@ HWND CreateTargetWindow(DWORD exStyle, const char* className, const char* text, 
     return check(CreateWindowExA(exStyle, className, text, style, x, y, width, height, parent, nullptr,
                                  GetModuleHandleA(nullptr), &target),
                  "CreateWindowExA");
+}
+
+void ForgetTarget(HWND window) noexcept {
+    if (window) SetWindowLongA(window, GWL_USERDATA, 0);
 }
 
 }  // namespace orv

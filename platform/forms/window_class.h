@@ -22,4 +22,8 @@ void EnsureWindowClass(const char* className, const char* iconName, HBRUSH backg
 HWND CreateTargetWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
                         int width, int height, HWND parent, MessageTarget& target);
 
+// From now on the window's messages get the default handling only: for a
+// target that goes before its window does.
+void ForgetTarget(HWND window) noexcept;
+
 }  // namespace orv
