@@ -106,6 +106,9 @@ HWND TCustomForm::CreateWindowFor(const WindowKind& kind, HWND) {
 
 void TCustomForm::Show() {
     HandleNeeded();
+    // Centred on the desktop as it is when shown, which may not be the one
+    // the window was made on (another resolution meanwhile); moved only when
+    // the place differs, as a move costs a round to the system.
     if (centreOnDesktop_) {
         const POINT place = desktopCentre(Width(), Height());
         if (place.x != Left() || place.y != Top()) SetBounds(place.x, place.y, Width(), Height());

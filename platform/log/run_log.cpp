@@ -25,8 +25,9 @@ namespace orv::runlog {
 namespace {
 
 // Beyond these bytes noted the block takes no more items (its closing item
-// still comes).
-constexpr std::size_t kMaxItems = 64 * 1024;
+// still comes): a quarter of the log's bound, so that one run that notes
+// without end cannot push every earlier run out of the log.
+constexpr std::size_t kMaxNotedBytes = 64 * 1024;
 // Shorter secrets would blot out most items, and are guessed anyway.
 constexpr std::size_t kMinSecret = 3;
 // What an item holding a secret shows instead of its value.
@@ -191,7 +192,7 @@ void Start(const char* logName, const char* version) noexcept {
 void Note(std::string_view label, std::initializer_list<std::string_view> parts) noexcept {
     try {
         Run& r = run();
-        if (r.noted <= kMaxItems) item(r, label, parts);
+        if (r.noted <= kMaxNotedBytes) item(r, label, parts);
     } catch (...) {
     }
 }
