@@ -1,4 +1,4 @@
-#include "class_registry.h"
+#include "component_classes.h"
 
 #include <utility>
 #include <vector>

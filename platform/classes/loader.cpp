@@ -1,6 +1,6 @@
 #include "loader.h"
 
-#include "platform/classes/class_registry.h"
+#include "platform/classes/component_classes.h"
 #include "platform/os/error.h"
 
 namespace orv {

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/classes/class_registry.h"
+#include "platform/classes/component_classes.h"
 #include "platform/forms/timer.h"
 #include "platform/os/error.h"
 

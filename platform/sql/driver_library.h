@@ -1,5 +1,6 @@
-// The driver a connection runs on: the driver library the registry names when
-// it is this program's own, otherwise the driver the program carries built in.
+// The driver a connection runs on: the driver library the drivers file names
+// when it is this program's own, otherwise the driver the program carries
+// built in.
 #pragma once
 #include <string>
 

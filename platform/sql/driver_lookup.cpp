@@ -14,12 +14,12 @@ TStringList section(const std::string& path, const std::string& name) {
 }
 }  // namespace
 
-DriverSettings LookUpDriver(const std::string& connectionRegistryFile, const std::string& connectionName,
-                            const std::string& driverRegistryFile) {
+DriverSettings LookUpDriver(const std::string& connectionsFile, const std::string& connectionName,
+                            const std::string& driversFile) {
     DriverSettings s;
-    s.driverName = section(connectionRegistryFile, connectionName).Value("DriverName");
+    s.driverName = section(connectionsFile, connectionName).Value("DriverName");
     if (s.driverName.empty()) throw Error("no driver name for connection " + connectionName);
-    const TStringList driver = section(driverRegistryFile, s.driverName);
+    const TStringList driver = section(driversFile, s.driverName);
     s.libraryName = driver.Value("LibraryName");
     s.vendorLib = driver.Value("VendorLib");
     s.getDriverFunc = driver.Value("GetDriverFunc");

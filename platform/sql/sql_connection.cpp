@@ -14,8 +14,8 @@ namespace orv {
 
 namespace {
 
-// Where a registry file is, and who named it.
-void noteRegistryFile(std::string_view label, const std::string& path, bool fromSetting) {
+// Where a definitions file is, and who named it.
+void noteDefinitionsFile(std::string_view label, const std::string& path, bool fromSetting) {
     runlog::Note(label, {path, fromSetting ? " (indicado em HKCU\\Software\\Borland\\DBExpress)" : ""});
 }
 
@@ -51,9 +51,9 @@ struct TSQLConnection::Session {
 };
 
 TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {
-    AccessLayerFile found = LocateConnectionRegistry();
-    connectionRegistryFile_ = std::move(found.path);
-    connectionRegistryFromSetting_ = found.fromSetting;
+    AccessLayerFile found = LocateConnectionsFile();
+    connectionsFile_ = std::move(found.path);
+    connectionsFileFromSetting_ = found.fromSetting;
 }
 
 TSQLConnection::~TSQLConnection() = default;  // the session frees the connection and unloads the driver
@@ -95,11 +95,11 @@ void TSQLConnection::SetConnectionName(const std::string& name) {
 void TSQLConnection::Open() {
     if (session_) return;
     if (loadParamsOnConnect_) {
-        if (!paramsLoaded_) LoadParamsFromFile(connectionRegistryFile_);
-        const AccessLayerFile drivers = LocateDriverRegistry();
-        noteRegistryFile("Registro de conexões", connectionRegistryFile_, connectionRegistryFromSetting_);
-        noteRegistryFile("Registro de drivers", drivers.path, drivers.fromSetting);
-        const DriverSettings found = LookUpDriver(connectionRegistryFile_, connectionName_, drivers.path);
+        if (!paramsLoaded_) LoadParamsFromFile(connectionsFile_);
+        const AccessLayerFile drivers = LocateDriversFile();
+        noteDefinitionsFile("Registro de conexões", connectionsFile_, connectionsFileFromSetting_);
+        noteDefinitionsFile("Registro de drivers", drivers.path, drivers.fromSetting);
+        const DriverSettings found = LookUpDriver(connectionsFile_, connectionName_, drivers.path);
         driverName_ = found.driverName;
         libraryName_ = found.libraryName;
         vendorLib_ = found.vendorLib;
