@@ -67,7 +67,7 @@ void appendValue(std::string& out, std::string_view value) {
 
 }  // namespace
 
-void AppendHeader(std::string& block, const Timestamp& t, unsigned long processId) {
+void AppendBlockHeader(std::string& block, const Timestamp& t, std::string_view about) {
     block += kBlockStart;
     appendDigits(block, t.year, 4);
     block += '-';
@@ -80,8 +80,8 @@ void AppendHeader(std::string& block, const Timestamp& t, unsigned long processI
     appendDigits(block, t.minute, 2);
     block += ':';
     appendDigits(block, t.second, 2);
-    block += " (processo ";
-    appendDigits(block, processId, 1);
+    block += " (";
+    block.append(about.data(), about.size());
     block += ") ===\r\n";
 }
 

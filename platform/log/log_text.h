@@ -18,8 +18,8 @@ struct Timestamp {
     unsigned year, month, day, hour, minute, second;
 };
 
-// "=== 2024-06-01 14:03:22 (processo 296) ===" and CRLF.
-void AppendHeader(std::string& block, const Timestamp& time, unsigned long processId);
+// A block's first line, "=== 2024-06-01 14:03:22 (about) ===", and CRLF.
+void AppendBlockHeader(std::string& block, const Timestamp& time, std::string_view about);
 
 // "label: value" and CRLF. The value as the log shows it: each line break
 // (CR, LF or CR LF) continues it on a new line indented by two spaces, and

@@ -18,6 +18,9 @@ AccessLayerFile LocateConnectionsFile();
 // The same for "Driver Registry File", or "dbxdrivers.ini" beside the executable.
 AccessLayerFile LocateDriversFile();
 
+// The key of the per-user settings, under HKEY_CURRENT_USER.
+inline constexpr char kAccessLayerSettingsKey[] = "Software\\Borland\\DBExpress";
+
 // The per-user setting itself, empty when missing. On Windows the string value
 // under HKEY_CURRENT_USER\Software\Borland\DBExpress: REG_SZ as stored,
 // REG_EXPAND_SZ with its environment references expanded; a value of any

@@ -17,9 +17,8 @@ DriverChoice ChooseDriver(const std::string& libraryName) {
     DriverChoice choice;
     choice.path = hasFolder(libraryName) ? libraryName : folderOf(executablePath()) + libraryName;
     const LibraryMark mark = readLibraryMark(choice.path, DBX_DRIVER_MARK_NAME);
+    choice.fileFound = mark.fileFound;
     choice.ownLibrary = mark.text == DBX_DRIVER_MARK;
-    if (!choice.ownLibrary)
-        choice.whyBuiltIn = choice.path + (mark.fileFound ? " não é o driver deste programa" : " não existe");
     return choice;
 }
 
