@@ -25,11 +25,11 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
 }
 
 void TComponent::SetProperty(const std::string& name, const PropertyValue&) {
-    throw Error(std::string(ClassName()) + " has no property " + name);
+    throw Error({ClassName(), " has no property ", name});
 }
 
 void TComponent::SetEvent(const std::string& name, TNotifyEvent) {
-    throw Error(std::string(ClassName()) + " has no event " + name);
+    throw Error({ClassName(), " has no event ", name});
 }
 
 void TComponent::RegisterHandler(const std::string& name, TNotifyEvent handler) {
@@ -39,7 +39,7 @@ void TComponent::RegisterHandler(const std::string& name, TNotifyEvent handler) 
 const TNotifyEvent& TComponent::FindHandler(const std::string& name) const {
     for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it)
         if (it->first == name) return it->second;
-    throw Error(std::string(ClassName()) + " has no handler " + name);
+    throw Error({ClassName(), " has no handler ", name});
 }
 
 void TComponent::BindField(TComponent& component) {
@@ -62,7 +62,7 @@ std::vector<std::string> TComponent::UnboundFields() const {
 }
 
 void TComponent::throwFieldMismatch(const std::string& name) {
-    throw Error("component " + name + " is not of the kind its field expects");
+    throw Error({"component ", name, " is not of the kind its field expects"});
 }
 
 namespace {

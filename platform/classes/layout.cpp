@@ -45,7 +45,7 @@ public:
     }
 
     [[noreturn]] void fail(const std::string& wanted) const {
-        throw Error("layout line " + std::to_string(line_) + ": expected " + wanted);
+        throw Error({"layout line ", std::to_string(line_), ": expected ", wanted});
     }
 
 private:

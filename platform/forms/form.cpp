@@ -26,7 +26,7 @@ void TCustomForm::SetProperty(const std::string& name, const PropertyValue& valu
         clientHeight_ = value.asInt(name);
     } else if (name == "BorderStyle") {
         const std::string& style = value.asIdentifier(name);
-        if (style != "bsDialog" && style != "bsSizeable") throw Error("unsupported border " + style);
+        if (style != "bsDialog" && style != "bsSizeable") throw Error({"unsupported border ", style});
         dialogBorder_ = style == "bsDialog";
     } else if (name == "BorderIcons") {
         systemMenu_ = minimizeBox_ = maximizeBox_ = false;
@@ -34,11 +34,11 @@ void TCustomForm::SetProperty(const std::string& name, const PropertyValue& valu
             if (icon == "biSystemMenu") systemMenu_ = true;
             else if (icon == "biMinimize") minimizeBox_ = true;
             else if (icon == "biMaximize") maximizeBox_ = true;
-            else throw Error("unknown border icon " + icon);
+            else throw Error({"unknown border icon ", icon});
         }
     } else if (name == "Position") {
         const std::string& position = value.asIdentifier(name);
-        if (position != "poDesktopCenter" && position != "poDesigned") throw Error("unsupported position " + position);
+        if (position != "poDesktopCenter" && position != "poDesigned") throw Error({"unsupported position ", position});
         centreOnDesktop_ = position == "poDesktopCenter";
     } else if (name == "Scaled") {
         scaled_ = value.asBool(name);

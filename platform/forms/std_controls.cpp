@@ -87,7 +87,7 @@ void TMemo::SetProperty(const std::string& name, const PropertyValue& value) {
         readOnly_ = value.asBool(name);
     } else if (name == "ScrollBars") {
         const std::string& bars = value.asIdentifier(name);
-        if (bars != "ssVertical" && bars != "ssNone") throw Error("unsupported scroll bars " + bars);
+        if (bars != "ssVertical" && bars != "ssNone") throw Error({"unsupported scroll bars ", bars});
         verticalScrollBar_ = bars == "ssVertical";
     } else if (name == "Ctl3D") {
         ctl3D_ = value.asBool(name);

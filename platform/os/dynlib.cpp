@@ -88,7 +88,7 @@ AnyRoutine libraryRoutine(void* library, const char* name) noexcept {
 }
 
 DynamicLibrary::DynamicLibrary(const std::string& name) : library_(dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-    if (!library_) throw Error(std::string("dlopen failed: ") + dlerror());
+    if (!library_) throw Error({"dlopen failed: ", dlerror()});
 }
 
 DynamicLibrary::~DynamicLibrary() {

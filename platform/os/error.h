@@ -1,7 +1,9 @@
 // One way for a failed system call to become an exception.
 #pragma once
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace orv {
@@ -14,6 +16,9 @@ class Error : public std::exception {
 public:
     explicit Error(std::string text) : text_(std::move(text)) {}
     explicit Error(const char* text) : text_(text) {}
+    // The parts one after the other: a failure names what it is about with
+    // no chain of temporary strings where it is thrown.
+    explicit Error(std::initializer_list<std::string_view> parts);
     const char* what() const noexcept override { return text_.c_str(); }
 
 private:

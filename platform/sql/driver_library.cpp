@@ -28,9 +28,9 @@ DriverLibrary::DriverLibrary(const DriverChoice& choice, const std::string& entr
     DbxGetDriverFunc getDriver = dbxBuiltInDriver;
     if (choice.ownLibrary) {
         getDriver = entryPoint.empty() ? nullptr : library_.routine<DbxGetDriverFunc>(entryPoint.c_str());
-        if (!getDriver) throw Error("driver library " + choice.path + " has no entry point '" + entryPoint + "'");
+        if (!getDriver) throw Error({"driver library ", choice.path, " has no entry point '", entryPoint, "'"});
     } else if (entryPoint != kBuiltInEntryPoint) {
-        throw Error("the built-in driver has no entry point '" + entryPoint + "'");
+        throw Error({"the built-in driver has no entry point '", entryPoint, "'"});
     }
     char text[512] = {};
     const DbxResult result = getDriver(vendorLib.c_str(), errorResourceFile.c_str(), &api_, &driver_, text,
@@ -40,7 +40,7 @@ DriverLibrary::DriverLibrary(const DriverChoice& choice, const std::string& entr
         throw DatabaseError("driver entry point " + entryPoint + " failed", text);
     if (api_->size < sizeof(DbxDriverApi)) {
         api_->release_driver(driver_);
-        throw Error("driver library " + choice.path + " is older than its interface");
+        throw Error({"driver library ", choice.path, " is older than its interface"});
     }
 }
 

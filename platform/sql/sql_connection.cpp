@@ -110,7 +110,7 @@ void TSQLConnection::Open() {
     const std::string database = ParamValue(params_, "Database");
     tell(Fact::Database, database);
     tellSecrets(params_);
-    if (database.empty()) throw Error("connection " + connectionName_ + " names no database");
+    if (database.empty()) throw Error({"connection ", connectionName_, " names no database"});
 
     auto session = std::make_unique<Session>(driver, getDriverFunc_, vendorLib_,
                                              ParamValue(params_, "ErrorResourceFile"));
@@ -149,7 +149,7 @@ void TSQLConnection::Close() {
 bool TSQLConnection::WaitsOnLocks() const { return orv::WaitsOnLocks(params_); }
 
 TSQLConnection::Session& TSQLConnection::session() {
-    if (!session_) throw Error("connection " + connectionName_ + " is not open");
+    if (!session_) throw Error({"connection ", connectionName_, " is not open"});
     return *session_;
 }
 

@@ -22,13 +22,13 @@ void TSQLQuery::SetProperty(const std::string& name, const PropertyValue& value)
 void TSQLQuery::Loaded() {
     if (connectionReference_.empty()) return;
     connection_ = dynamic_cast<TSQLConnection*>(ResolveComponentReference(connectionReference_));
-    if (!connection_) throw Error(Name() + ": no connection component " + connectionReference_);
+    if (!connection_) throw Error({Name(), ": no connection component ", connectionReference_});
 }
 
 int64_t TSQLQuery::ExecSQL() {
-    if (!connection_) throw Error(Name() + " has no connection");
+    if (!connection_) throw Error({Name(), " has no connection"});
     const std::string text = sql_.Text();
-    if (trim(text).empty()) throw Error(Name() + " has no SQL text");
+    if (trim(text).empty()) throw Error({Name(), " has no SQL text"});
     return connection_->Execute(text);
 }
 
