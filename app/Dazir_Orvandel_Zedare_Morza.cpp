@@ -5,12 +5,12 @@
 
 #include <exception>
 
+#include "app/run_log.h"
 #include "data/Unit2.h"
 #include "orv_package.h"
 #include "orv_version.h"
 #include "platform/forms/application.h"
 #include "platform/forms/std_controls.h"
-#include "platform/log/run_log.h"
 #include "platform/os/executable.h"
 #include "platform/sql/sql_components.h"
 #include "ui/Unit1.h"
@@ -22,16 +22,6 @@ const char kGuardName[] = "OneCopyMutex";
 const char kAlreadyRunning[] = "   ***ATENÇÃO***   Dazir Orvandel já está em Execução !!!";
 const char kTitle[] = ORV_PACKAGE_TITLE;
 const char kLogName[] = ORV_PACKAGE_EXE ".log";
-
-const char* guardOutcome(HANDLE guard, DWORD wait) {
-    if (!guard) return "não criada: segue como a única cópia";
-    switch (wait) {
-    case WAIT_OBJECT_0: return "obtida";
-    case WAIT_ABANDONED: return "obtida (abandonada por uma cópia que terminou)";
-    case WAIT_TIMEOUT: return "em uso: outra cópia em execução";
-    default: return "não verificada: segue como a única cópia";
-    }
-}
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -43,7 +33,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // second copy can start while this one is still shutting down.
     HANDLE guard = CreateMutexA(nullptr, FALSE, kGuardName);
     const DWORD wait = WaitForSingleObject(guard, 0);
-    runlog::Note("Trava OneCopyMutex", guardOutcome(guard, wait));
+    runlog::NoteGuard(guard != nullptr, wait);
     if (wait == WAIT_TIMEOUT) {
         ShowMessage(kAlreadyRunning);
         return runlog::Finish(1);
@@ -58,7 +48,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const std::exception& e) {
-        runlog::Note("Erro", e.what());
+        runlog::NoteFailure(e);
         Application->ShowException(e);
         return runlog::Finish(1);
     }

@@ -4,8 +4,8 @@
 
 #include <exception>
 
+#include "app/run_log.h"
 #include "platform/forms/application.h"
-#include "platform/log/run_log.h"
 #include "platform/os/executable.h"
 
 using namespace orv;
@@ -31,11 +31,11 @@ void TDM::DataModuleCreate(TObject*) {
         SQLConnection1->SetConnectionName(kConnectionName);
         SQLConnection1->LoadParamsFromFile(folderOf(Application->ExeName()) + kDefinitionsFile);
         SQLConnection1->Open();
-        runlog::Note("Conexão", "aberta");
+        runlog::NoteConnectionOpened();
     } catch (const std::exception& e) {
         // The reason stays unsaid: the user can only check the installation.
         // Support finds it in the run log.
-        runlog::Note("Conexão", {"não aberta: ", e.what()});
+        runlog::NoteConnectionNotOpened(e);
         MessageBeep(0);
         ShowMessage(kDatabaseNotFound);
         Application->Terminate();

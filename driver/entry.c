@@ -1,6 +1,6 @@
 /* What the driver library exports: its entry point under the name the
- * driver registry gives, and natively its mark (on Windows the mark is a
- * resource, mark.rc). */
+ * drivers file (dbxdrivers.ini) gives, and natively its mark (on Windows the
+ * mark is a resource, mark.rc). */
 #include "driver/include/dbxdriver.h"
 
 DBX_EXPORT __typeof__(*(DbxGetDriverFunc)0) getSQLDriverINTERBASE;

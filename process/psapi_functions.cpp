@@ -1,7 +1,6 @@
 #include "psapi_functions.h"
 
 #include "platform/os/dynlib.h"
-#include "proc_address.h"
 
 namespace orv::psapi {
 
@@ -11,7 +10,7 @@ using EnumProcessesFn = BOOL(WINAPI*)(DWORD*, DWORD, DWORD*);
 using ModuleFileNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
 
 struct Functions {
-    HMODULE library;
+    void* library;
     EnumProcessesFn enumProcesses;
     ModuleFileNameFn moduleFileName;
 };
@@ -23,11 +22,9 @@ const Functions& functions() noexcept {
     static Functions found{};
     if (!found.library) {
         // Quietly: a broken PSAPI must not stop an unattended run with a system dialog.
-        found.library = static_cast<HMODULE>(loadSystemLibraryQuietly("PSAPI.DLL"));
-        if (found.library) {
-            found.enumProcesses = procAddress<EnumProcessesFn>(found.library, "EnumProcesses");
-            found.moduleFileName = procAddress<ModuleFileNameFn>(found.library, "GetModuleFileNameExA");
-        }
+        found.library = loadSystemLibraryQuietly("PSAPI.DLL");
+        found.enumProcesses = libraryRoutine<EnumProcessesFn>(found.library, "EnumProcesses");
+        found.moduleFileName = libraryRoutine<ModuleFileNameFn>(found.library, "GetModuleFileNameExA");
     }
     return found;
 }

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
-#include "platform/log/run_log.h"
+#include "app/run_log.h"
 #include "platform/os/error.h"
 #include "platform/os/handle.h"
+#include "platform/os/system_version.h"
 #include "exe_name_match.h"
 #include "psapi_functions.h"
 #include "toolhelp_functions.h"
@@ -16,7 +17,6 @@ namespace orv {
 
 namespace {
 
-static_assert(sizeof(OSVERSIONINFOA) == 148, "the version record of every 32-bit Windows");
 static_assert(sizeof(tagPROCESSENTRY32) == 296, "the ANSI snapshot entry of the 95 family");
 
 constexpr DWORD kMaxProcessIds = 1024;  // 4096 bytes of identifiers
@@ -93,14 +93,14 @@ Cleared terminateFromProcessList(const ExeNameMatcher& matcher) {
 }
 
 Cleared terminateMatching(const ExeNameMatcher& matcher) {
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    check(GetVersionExA(&version), "GetVersionExA");
-    switch (version.dwPlatformId) {
-    case VER_PLATFORM_WIN32_WINDOWS:
+    const SystemVersion system = ReadSystemVersion();
+    switch (system.family) {
+    case SystemVersion::Family::Windows95:
         return terminateFromSnapshot(matcher);
-    case VER_PLATFORM_WIN32_NT:
+    case SystemVersion::Family::WindowsNT:
         return terminateFromProcessList(matcher);
+    case SystemVersion::Family::Unknown:
+        throw SystemError("GetVersionExA", system.error);
     default:
         return {};
     }
@@ -111,11 +111,10 @@ Cleared terminateMatching(const ExeNameMatcher& matcher) {
 bool TerminateProcessesByExeName(const std::string& name) {
     try {
         const Cleared cleared = terminateMatching(ExeNameMatcher(name));
-        runlog::Note("Processos encerrados", {name, ": ", runlog::Number(cleared.ended), " de ",
-                                              runlog::Number(cleared.found), " encontrado(s)"});
+        runlog::NoteLeftovers(name, cleared.ended, cleared.found);
         return cleared.found > 0;
     } catch (const std::exception& e) {
-        runlog::Note("Processos encerrados", {name, ": não verificados: ", e.what()});
+        runlog::NoteLeftoversUnchecked(name, e);
         throw;
     }
 }

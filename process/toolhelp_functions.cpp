@@ -1,6 +1,6 @@
 #include "toolhelp_functions.h"
 
-#include "proc_address.h"
+#include "platform/os/dynlib.h"
 
 namespace orv::toolhelp {
 
@@ -23,11 +23,11 @@ const Functions& functions() noexcept {
     if (!found.lookedUp) {
         found.lookedUp = true;
         const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
-        found.createSnapshot = procAddress<CreateSnapshotFn>(kernel32, "CreateToolhelp32Snapshot");
+        found.createSnapshot = libraryRoutine<CreateSnapshotFn>(kernel32, "CreateToolhelp32Snapshot");
         // Without the snapshot the walk is of no use: all of it counts as missing.
         if (found.createSnapshot) {
-            found.processFirst = procAddress<ProcessWalkFn>(kernel32, "Process32First");
-            found.processNext = procAddress<ProcessWalkFn>(kernel32, "Process32Next");
+            found.processFirst = libraryRoutine<ProcessWalkFn>(kernel32, "Process32First");
+            found.processNext = libraryRoutine<ProcessWalkFn>(kernel32, "Process32Next");
         }
     }
     return found;

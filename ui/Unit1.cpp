@@ -5,11 +5,11 @@
 #include <exception>
 #include <iterator>
 
+#include "app/run_log.h"
 #include "data/Unit2.h"
 #include "orv_package.h"
 #include "orv_package_models.h"
 #include "platform/forms/application.h"
-#include "platform/log/run_log.h"
 #include "platform/os/error.h"
 #include "platform/sql/sql_transaction.h"
 #include "process/terminate_processes.h"
@@ -133,9 +133,9 @@ void TForm1::SpeedButton1Click(TObject*) {
             succeeded_ = true;
         }
     } catch (const std::exception& e) {
-        runlog::Note("Erro", e.what());
+        runlog::NoteFailure(e);
     } catch (...) {
-        runlog::Note("Erro", "exceção desconhecida");
+        runlog::NoteUnknownFailure();
     }
     if (!succeeded_) ReportFailure();
     Application->Terminate();

@@ -25,11 +25,11 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
 }
 
 void TComponent::SetProperty(const std::string& name, const PropertyValue&) {
-    throw Error(std::string(ClassName()) + " has no property " + name);
+    throw Error({ClassName(), " has no property ", name});
 }
 
 void TComponent::SetEvent(const std::string& name, TNotifyEvent) {
-    throw Error(std::string(ClassName()) + " has no event " + name);
+    throw Error({ClassName(), " has no event ", name});
 }
 
 void TComponent::RegisterHandler(const std::string& name, TNotifyEvent handler) {
@@ -39,7 +39,7 @@ void TComponent::RegisterHandler(const std::string& name, TNotifyEvent handler) 
 const TNotifyEvent& TComponent::FindHandler(const std::string& name) const {
     for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it)
         if (it->first == name) return it->second;
-    throw Error(std::string(ClassName()) + " has no handler " + name);
+    throw Error({ClassName(), " has no handler ", name});
 }
 
 void TComponent::BindField(TComponent& component) {
@@ -62,13 +62,19 @@ std::vector<std::string> TComponent::UnboundFields() const {
 }
 
 void TComponent::throwFieldMismatch(const std::string& name) {
-    throw Error("component " + name + " is not of the kind its field expects");
+    throw Error({"component ", name, " is not of the kind its field expects"});
 }
 
 namespace {
 std::vector<TComponent*>& globalComponents() {
     static std::vector<TComponent*> roots;
     return roots;
+}
+
+TComponent* findGlobalComponent(const std::string& name) noexcept {
+    for (TComponent* root : globalComponents())
+        if (sameText(root->Name(), name)) return root;
+    return nullptr;
 }
 }  // namespace
 
@@ -79,15 +85,9 @@ void UnregisterGlobalComponent(TComponent& root) noexcept {
     roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
 }
 
-TComponent* FindGlobalComponent(const std::string& name) noexcept {
-    for (TComponent* root : globalComponents())
-        if (sameText(root->Name(), name)) return root;
-    return nullptr;
-}
-
 TComponent* ResolveComponentReference(const std::string& reference) noexcept {
     const size_t dot = reference.find('.');
-    TComponent* root = FindGlobalComponent(reference.substr(0, dot));
+    TComponent* root = findGlobalComponent(reference.substr(0, dot));
     if (!root || dot == std::string::npos) return root;
     return root->FindComponent(reference.substr(dot + 1));
 }

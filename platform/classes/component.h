@@ -80,7 +80,6 @@ private:
 // Forms and data modules are found by name from other layouts ("DM.SQLConnection1").
 void RegisterGlobalComponent(TComponent& root);
 void UnregisterGlobalComponent(TComponent& root) noexcept;
-TComponent* FindGlobalComponent(const std::string& name) noexcept;
 // Resolves "Root.Component" (or a root's own name) to a component, or null.
 TComponent* ResolveComponentReference(const std::string& reference) noexcept;
 

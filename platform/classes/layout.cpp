@@ -13,7 +13,6 @@ namespace {
 struct Token {
     enum class Kind { End, Name, Number, String, Symbol } kind = Kind::End;
     std::string text;
-    int line = 1;
 };
 
 class Lexer {
@@ -23,7 +22,6 @@ public:
     Token next() {
         skipBlanks();
         Token t;
-        t.line = line_;
         if (pos_ >= text_.size()) return t;
         const char c = text_[pos_];
         if (c == '"') {
@@ -47,7 +45,7 @@ public:
     }
 
     [[noreturn]] void fail(const std::string& wanted) const {
-        throw Error("layout line " + std::to_string(line_) + ": expected " + wanted);
+        throw Error({"layout line ", std::to_string(line_), ": expected ", wanted});
     }
 
 private:

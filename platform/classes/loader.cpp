@@ -1,6 +1,6 @@
 #include "loader.h"
 
-#include "platform/classes/class_registry.h"
+#include "platform/classes/component_classes.h"
 #include "platform/os/error.h"
 
 namespace orv {
@@ -21,7 +21,7 @@ void applyProperties(TComponent& root, TComponent& target, const LayoutNode& nod
 void createChildren(TComponent& root, TComponent& enclosing, const LayoutNode& node,
                     std::vector<TComponent*>& created) {
     for (const auto& child : node.children) {
-        if (root.FindComponent(child.name)) throw Error("layout names " + child.name + " twice");
+        if (root.FindComponent(child.name)) throw Error({"layout names ", child.name, " twice"});
         TComponent& c = root.InsertComponent(CreateComponentOfClass(child.className, &root));
         c.SetName(child.name);
         c.SetParentComponent(&enclosing);
@@ -36,13 +36,13 @@ void createChildren(TComponent& root, TComponent& enclosing, const LayoutNode& n
 
 void LoadFromLayout(TComponent& root, const LayoutNode& layout) {
     if (layout.className != root.ClassName())
-        throw Error("layout of " + layout.className + " given to " + root.ClassName());
+        throw Error({"layout of ", layout.className, " given to ", root.ClassName()});
     root.SetName(layout.name);
     applyProperties(root, root, layout);
     std::vector<TComponent*> created;
     createChildren(root, root, layout, created);
     const auto unbound = root.UnboundFields();
-    if (!unbound.empty()) throw Error("layout lacks component " + unbound.front());
+    if (!unbound.empty()) throw Error({"layout lacks component ", unbound.front()});
     for (TComponent* c : created) c->Loaded();
     root.Loaded();
 }

@@ -45,7 +45,7 @@ PropertyValue PropertyValue::Lines(std::vector<std::string> lines) {
 
 namespace {
 [[noreturn]] void wrongKind(const std::string& property, const char* wanted) {
-    throw Error("property " + property + " wants " + wanted);
+    throw Error({"property ", property, " wants ", wanted});
 }
 }  // namespace
 

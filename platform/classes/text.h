@@ -1,4 +1,5 @@
-// Small rules on 8-bit text shared by the layers.
+// Small rules on 8-bit text, shared by the layers and the program (orv_text,
+// which depends on nothing).
 #pragma once
 #include <string>
 #include <string_view>

@@ -15,10 +15,20 @@ namespace {
 
 const char kApplicationClass[] = "TApplication";
 
+// The title the platform gives an application until the program names it
+// (the notice of a refused second copy shows it), made as the platform
+// makes it: from at most the first 255 characters of the path, read as OEM
+// text although the system gives it in the ANSI code page (only names with
+// letters beyond ASCII show the difference). No path, no title.
 std::string systemDefaultTitle() {
-    char path[256] = {};
-    GetModuleFileNameA(nullptr, path, 255);
-    OemToCharA(path, path);
+    std::string path;
+    try {
+        path = executablePath();
+    } catch (const Error&) {
+        return {};
+    }
+    if (path.size() > 255) path.resize(255);
+    OemToCharA(&path[0], &path[0]);
     return DefaultTitleFromPath(path);
 }
 
@@ -104,10 +114,17 @@ LRESULT TApplication::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void HandleUncaughtException(const std::exception& e) noexcept {
+void ShowEscapedException() noexcept {
     try {
-        if (Application) Application->ShowException(e);
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            if (Application) Application->ShowException(e);
+        } catch (...) {
+            if (Application) Application->ShowException(Error("unknown exception"));
+        }
     } catch (...) {
+        // the box itself failed: nothing more can be shown
     }
 }
 

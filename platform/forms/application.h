@@ -49,7 +49,6 @@ public:
     void Run();
     // Posts the quit request and returns at once.
     void Terminate();
-    bool Terminated() const noexcept { return terminated_; }
     // Handles every pending event now, repaints included.
     void ProcessMessages();
 
@@ -70,8 +69,10 @@ private:
 // The one application object of the process (set while it exists).
 extern TApplication* Application;
 
-// Used by the window procedure: shows the exception in the standard error box.
-void HandleUncaughtException(const std::exception& e) noexcept;
+// The guard at every callback of the system (window procedures, timers):
+// called from their catch (...), it shows the exception being handled in the
+// standard error box, and nothing crosses into the system.
+void ShowEscapedException() noexcept;
 
 // The plain notice: a modal box with the text, one OK button, no icon,
 // captioned with the application's title, centred on the screen.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/window_class.h"
 #include "platform/os/error.h"
 
 namespace orv {
@@ -12,7 +13,9 @@ TControl::~TControl() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     for (TControl* child : children_) child->parent_ = nullptr;
-    if (window_) SetWindowLongA(window_.get(), GWL_USERDATA, 0);
+    // A form's window outlives the form for a moment (window_ goes last); a
+    // control's window of a system class has nothing to forget.
+    ForgetTarget(window_.get());
 }
 
 void TControl::SetProperty(const std::string& name, const PropertyValue& value) {
@@ -49,11 +52,6 @@ void TControl::SetVisible(bool visible) {
     else if (visible_ && parent_ && parent_->Handle()) HandleNeeded();
 }
 
-void TControl::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (window_) EnableWindow(window_.get(), enabled_);
-}
-
 void TControl::SetCaption(const std::string& caption) {
     caption_ = caption;
     if (window_) SetWindowTextA(window_.get(), caption_.c_str());
@@ -87,8 +85,6 @@ void TControl::HandleNeeded() {
     if (window_) return;
     if (parent_) parent_->HandleNeeded();
     window_.reset(CreateWindowFor(Kind(), parent_ ? parent_->Handle() : nullptr));
-    if (!GetWindowLongA(window_.get(), GWL_USERDATA))
-        SetWindowLongA(window_.get(), GWL_USERDATA, reinterpret_cast<LONG>(this));
     SendMessageA(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
     HandleCreated();
     CaptionChanged();
@@ -98,8 +94,10 @@ void TControl::HandleNeeded() {
         if (child->visible_) child->HandleNeeded();
 }
 
-TControl* TControl::FromHandle(HWND window) noexcept {
-    return reinterpret_cast<TControl*>(GetWindowLongA(window, GWL_USERDATA));
+TControl* TControl::ChildWithWindow(HWND window) const noexcept {
+    for (TControl* child : children_)
+        if (window && child->Handle() == window) return child;
+    return nullptr;
 }
 
 }  // namespace orv

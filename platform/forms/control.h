@@ -26,11 +26,9 @@ public:
     int Height() const noexcept { return height_; }
     void SetBounds(int left, int top, int width, int height);
 
-    bool Visible() const noexcept { return visible_; }
     void SetVisible(bool visible);
     void Show() { SetVisible(true); }
     bool Enabled() const noexcept { return enabled_; }
-    void SetEnabled(bool enabled);
     const std::string& Caption() const noexcept { return caption_; }
     void SetCaption(const std::string& caption);
 
@@ -49,8 +47,6 @@ public:
     virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
     virtual void Command(WORD /*code*/) {}
 
-    static TControl* FromHandle(HWND window) noexcept;
-
 protected:
     struct WindowKind {
         const char* className;
@@ -66,7 +62,10 @@ protected:
     virtual void CaptionChanged() {}
 
     TControl* Parent() const noexcept { return parent_; }
-    bool ParentFont() const noexcept { return parentFont_; }
+    // The child control whose window that is, or null. A control's window
+    // carries nothing that leads back to it: the window around it, which
+    // gets its notifications, finds it here among its children.
+    TControl* ChildWithWindow(HWND window) const noexcept;
     HBRUSH ColorBrush() { return brush_.Handle(color_); }
     void SetColor(const TColor& color) { color_ = color; }
 

@@ -2,7 +2,10 @@
 
 namespace orv {
 
-char LowerCase1252(char c) noexcept {
+namespace {
+
+// Windows-1252 lower case of one byte.
+char lowerCase1252(char c) noexcept {
     const auto u = static_cast<unsigned char>(c);
     if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) return static_cast<char>(u + 0x20);
     switch (u) {
@@ -14,12 +17,14 @@ char LowerCase1252(char c) noexcept {
     }
 }
 
+}  // namespace
+
 std::string DefaultTitleFromPath(const std::string& ansiPath) {
     const size_t slash = ansiPath.rfind('\\');
     std::string title = slash == std::string::npos ? ansiPath : ansiPath.substr(slash + 1);
     const size_t dot = title.find('.');
     if (dot != std::string::npos) title.resize(dot);
-    for (size_t i = 1; i < title.size(); ++i) title[i] = LowerCase1252(title[i]);
+    for (size_t i = 1; i < title.size(); ++i) title[i] = lowerCase1252(title[i]);
     return title;
 }
 

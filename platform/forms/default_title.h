@@ -9,7 +9,4 @@ namespace orv {
 // second character on in lower case (Windows-1252).
 std::string DefaultTitleFromPath(const std::string& ansiPath);
 
-// Windows-1252 lower case of one byte.
-char LowerCase1252(char c) noexcept;
-
 }  // namespace orv

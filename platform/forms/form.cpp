@@ -26,7 +26,7 @@ void TCustomForm::SetProperty(const std::string& name, const PropertyValue& valu
         clientHeight_ = value.asInt(name);
     } else if (name == "BorderStyle") {
         const std::string& style = value.asIdentifier(name);
-        if (style != "bsDialog" && style != "bsSizeable") throw Error("unsupported border " + style);
+        if (style != "bsDialog" && style != "bsSizeable") throw Error({"unsupported border ", style});
         dialogBorder_ = style == "bsDialog";
     } else if (name == "BorderIcons") {
         systemMenu_ = minimizeBox_ = maximizeBox_ = false;
@@ -34,11 +34,11 @@ void TCustomForm::SetProperty(const std::string& name, const PropertyValue& valu
             if (icon == "biSystemMenu") systemMenu_ = true;
             else if (icon == "biMinimize") minimizeBox_ = true;
             else if (icon == "biMaximize") maximizeBox_ = true;
-            else throw Error("unknown border icon " + icon);
+            else throw Error({"unknown border icon ", icon});
         }
     } else if (name == "Position") {
         const std::string& position = value.asIdentifier(name);
-        if (position != "poDesktopCenter" && position != "poDesigned") throw Error("unsupported position " + position);
+        if (position != "poDesktopCenter" && position != "poDesigned") throw Error({"unsupported position ", position});
         centreOnDesktop_ = position == "poDesktopCenter";
     } else if (name == "Scaled") {
         scaled_ = value.asBool(name);
@@ -106,6 +106,9 @@ HWND TCustomForm::CreateWindowFor(const WindowKind& kind, HWND) {
 
 void TCustomForm::Show() {
     HandleNeeded();
+    // Centred on the desktop as it is when shown, which may not be the one
+    // the window was made on (another resolution meanwhile); moved only when
+    // the place differs, as a move costs a round to the system.
     if (centreOnDesktop_) {
         const POINT place = desktopCentre(Width(), Height());
         if (place.x != Left() || place.y != Top()) SetBounds(place.x, place.y, Width(), Height());
@@ -131,24 +134,23 @@ LRESULT TCustomForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORBTN:
-            if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam)))
+            if (TControl* child = ChildWithWindow(reinterpret_cast<HWND>(lParam)))
                 if (HBRUSH brush = child->CtlColor(reinterpret_cast<HDC>(wParam)))
                     return reinterpret_cast<LRESULT>(brush);
             break;
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (TControl* child = FromHandle(item->hwndItem)) {
+            if (TControl* child = ChildWithWindow(item->hwndItem)) {
                 child->DrawItem(*item);
                 return TRUE;
             }
             break;
         }
         case WM_COMMAND:
-            if (lParam)
-                if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
-                    child->Command(HIWORD(wParam));
-                    return 0;
-                }
+            if (TControl* child = ChildWithWindow(reinterpret_cast<HWND>(lParam))) {
+                child->Command(HIWORD(wParam));
+                return 0;
+            }
             break;
         default:
             break;

@@ -24,9 +24,6 @@ public:
     // window stays until destroyed); any other form is hidden.
     void Close();
 
-    int ClientWidth() const noexcept { return clientWidth_; }
-    int ClientHeight() const noexcept { return clientHeight_; }
-
 protected:
     WindowKind Kind() const override;
     HWND CreateWindowFor(const WindowKind& kind, HWND parentWindow) override;

@@ -43,7 +43,7 @@ TColor TColor::FromProperty(const std::string& property, const PropertyValue& va
     const std::string& name = value.asIdentifier(property);
     for (const auto& c : kColors)
         if (name == c.name) return TColor(c.system, c.value);
-    throw Error("unknown colour " + name + " for " + property);
+    throw Error({"unknown colour ", name, " for ", property});
 }
 
 HBRUSH TBrush::Handle(const TColor& color) {
@@ -69,7 +69,7 @@ bool TFont::SetProperty(const std::string& name, const PropertyValue& value) {
             else if (s == "fsItalic") italic_ = true;
             else if (s == "fsUnderline") underline_ = true;
             else if (s == "fsStrikeOut") strikeOut_ = true;
-            else throw Error("unknown font style " + s);
+            else throw Error({"unknown font style ", s});
         }
     } else if (name == "Font.Charset") {
         const std::string& id = value.asIdentifier(name);
@@ -79,7 +79,7 @@ bool TFont::SetProperty(const std::string& name, const PropertyValue& value) {
                 charset_ = c.value;
                 known = true;
             }
-        if (!known) throw Error("unknown character set " + id);
+        if (!known) throw Error({"unknown character set ", id});
     } else {
         return false;
     }

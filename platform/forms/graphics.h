@@ -12,7 +12,6 @@ namespace orv {
 // An RGB colour or one of the system's colours (clBtnFace, clWindowText...).
 class TColor {
 public:
-    static TColor Rgb(int r, int g, int b) { return TColor(false, static_cast<int>(RGB(r, g, b))); }
     static TColor System(int index) { return TColor(true, index); }
     // A name such as clTeal or clBtnFace, or a whole number 0x00BBGGRR.
     static TColor FromProperty(const std::string& property, const PropertyValue& value);
@@ -43,9 +42,6 @@ public:
     // Returns false for a property that is not the font's.
     bool SetProperty(const std::string& name, const PropertyValue& value);
 
-    const std::string& Name() const noexcept { return name_; }
-    int Height() const noexcept { return height_; }
-    bool Bold() const noexcept { return bold_; }
     const TColor& Color() const noexcept { return color_; }
     void ScaleBy(int numerator, int denominator);
 

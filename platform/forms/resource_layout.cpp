@@ -8,7 +8,9 @@
 
 namespace orv {
 
-std::string LoadLayoutResource(const std::string& className) {
+namespace {
+
+std::string layoutResource(const std::string& className) {
     HMODULE module = GetModuleHandleA(nullptr);
     HRSRC info = check(FindResourceA(module, className.c_str(), MAKEINTRESOURCEA(10) /* RT_RCDATA */),
                        "FindResourceA");
@@ -17,8 +19,10 @@ std::string LoadLayoutResource(const std::string& className) {
     return std::string(bytes, SizeofResource(module, info));
 }
 
+}  // namespace
+
 void LoadFromLayoutResource(TComponent& root) {
-    LoadFromLayout(root, ParseLayout(LoadLayoutResource(root.ClassName())));
+    LoadFromLayout(root, ParseLayout(layoutResource(root.ClassName())));
 }
 
 }  // namespace orv

@@ -6,10 +6,8 @@
 
 namespace orv {
 
-// The layout stored as RCDATA under the class name (e.g. TFORM1); throws when absent.
-std::string LoadLayoutResource(const std::string& className);
-
-// Builds `root` from the layout stored under its class name.
+// Builds `root` from the layout stored as RCDATA under its class name (e.g.
+// TFORM1); throws when there is none.
 void LoadFromLayoutResource(TComponent& root);
 
 }  // namespace orv

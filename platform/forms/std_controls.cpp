@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/classes/class_registry.h"
+#include "platform/classes/component_classes.h"
 #include "platform/forms/timer.h"
 #include "platform/os/error.h"
 
@@ -87,7 +87,7 @@ void TMemo::SetProperty(const std::string& name, const PropertyValue& value) {
         readOnly_ = value.asBool(name);
     } else if (name == "ScrollBars") {
         const std::string& bars = value.asIdentifier(name);
-        if (bars != "ssVertical" && bars != "ssNone") throw Error("unsupported scroll bars " + bars);
+        if (bars != "ssVertical" && bars != "ssNone") throw Error({"unsupported scroll bars ", bars});
         verticalScrollBar_ = bars == "ssVertical";
     } else if (name == "Ctl3D") {
         ctl3D_ = value.asBool(name);
@@ -147,11 +147,6 @@ void TProgressBar::HandleCreated() {
 void TProgressBar::SetPosition(int position) {
     position_ = position;
     if (Handle()) SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
-}
-
-void TProgressBar::SetMin(int min) {
-    min_ = min;
-    SendRange();
 }
 
 void TProgressBar::SetMax(int max) {

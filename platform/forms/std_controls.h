@@ -52,7 +52,6 @@ public:
     void SetProperty(const std::string& name, const PropertyValue& value) override;
     HBRUSH CtlColor(HDC dc) override;
 
-    const TStringList& Lines() const noexcept { return lines_; }
     void AddLine(const std::string& line);
 
 protected:
@@ -73,9 +72,6 @@ public:
 
     int Position() const noexcept { return position_; }
     void SetPosition(int position);
-    int Min() const noexcept { return min_; }
-    int Max() const noexcept { return max_; }
-    void SetMin(int min);
     void SetMax(int max);
 
 protected:

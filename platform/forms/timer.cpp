@@ -1,6 +1,5 @@
 #include "timer.h"
 
-#include <exception>
 #include <utility>
 #include <vector>
 
@@ -73,10 +72,8 @@ void CALLBACK TTimer::Elapsed(HWND, UINT, UINT_PTR id, DWORD) noexcept {
     if (!timer || !timer->onTimer_) return;
     try {
         timer->onTimer_(timer);
-    } catch (const std::exception& e) {
-        HandleUncaughtException(e);
     } catch (...) {
-        HandleUncaughtException(Error("unknown exception"));
+        ShowEscapedException();
     }
 }
 

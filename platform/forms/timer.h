@@ -18,9 +18,7 @@ public:
     // Starts counting once the layout is built, when enabled.
     void Loaded() override;
 
-    bool Enabled() const noexcept { return enabled_; }
     void SetEnabled(bool enabled);
-    unsigned Interval() const noexcept { return interval_; }
 
 private:
     static void CALLBACK Elapsed(HWND, UINT, UINT_PTR id, DWORD) noexcept;

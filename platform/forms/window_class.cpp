@@ -1,6 +1,5 @@
 #include "window_class.h"
 
-#include <exception>
 #include <vector>
 #include <string>
 
@@ -11,6 +10,9 @@ namespace orv {
 
 namespace {
 
+// GWL_USERDATA of a window of our classes holds its MessageTarget*, and
+// nothing else: set here from the creation parameters, cleared by
+// ForgetTarget. No other window of the program has its slot used.
 LRESULT CALLBACK targetWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -20,10 +22,8 @@ LRESULT CALLBACK targetWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (!target) return DefWindowProcA(window, message, wParam, lParam);
     try {
         return target->HandleMessage(window, message, wParam, lParam);
-    } catch (const std::exception& e) {
-        HandleUncaughtException(e);
     } catch (...) {
-        HandleUncaughtException(Error("unknown exception"));
+        ShowEscapedException();
     }
     return 0;
 }
@@ -59,8 +59,8 @@ HWND CreateTargetWindow(DWORD exStyle, const char* className, const char* text, 
                  "CreateWindowExA");
 }
 
-void RetargetWindow(HWND window, MessageTarget* target) noexcept {
-    SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(target));
+void ForgetTarget(HWND window) noexcept {
+    if (window) SetWindowLongA(window, GWL_USERDATA, 0);
 }
 
 }  // namespace orv

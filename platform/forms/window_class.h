@@ -22,7 +22,8 @@ void EnsureWindowClass(const char* className, const char* iconName, HBRUSH backg
 HWND CreateTargetWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
                         int width, int height, HWND parent, MessageTarget& target);
 
-// Points an existing window's messages to another target (null: default handling only).
-void RetargetWindow(HWND window, MessageTarget* target) noexcept;
+// From now on the window's messages get the default handling only: for a
+// target that goes before its window does.
+void ForgetTarget(HWND window) noexcept;
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 
 #include "log_text.h"
 #include "platform/os/handle.h"
+#include "platform/os/system_version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -34,11 +35,10 @@ constexpr unsigned kRetryMilliseconds = 40;
 class ExclusiveFile {
 public:
     bool open(const std::string& path) noexcept {
-        OSVERSIONINFOA v{};
-        v.dwOSVersionInfoSize = sizeof v;
-        nt_ = GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT;
+        const SystemVersion system = ReadSystemVersion();
+        nt_ = system.family == SystemVersion::Family::WindowsNT;
         // Reparse points (links, junctions) came with Windows 2000.
-        const DWORD itself = nt_ && v.dwMajorVersion >= 5 ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
+        const DWORD itself = nt_ && system.major >= 5 ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
         for (int attempt = 0; attempt < kOpenTries; ++attempt) {
             file_.reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -117,11 +117,6 @@ private:
 
 #else
 
-struct FdTraits {
-    static int invalid() noexcept { return -1; }
-    static void close(int fd) noexcept { ::close(fd); }
-};
-
 // The same rules as on Windows: made anew, or the file at the name itself
 // (O_NOFOLLOW), a regular file with one name.
 class ExclusiveFile {
@@ -187,7 +182,7 @@ public:
     bool truncateHere() const noexcept { return ftruncate(fd_.get(), static_cast<off_t>(end_)) == 0; }
 
 private:
-    UniqueResource<int, FdTraits> fd_;
+    UniqueFd fd_;
     std::uint64_t end_ = 0;
     bool fresh_ = false;
 };

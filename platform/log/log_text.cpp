@@ -48,27 +48,7 @@ void appendUtf8(std::string& out, unsigned code) {
     out += static_cast<char>(0x80 | (code & 0x3F));
 }
 
-}  // namespace
-
-void AppendHeader(std::string& block, const Timestamp& t, unsigned long processId) {
-    block += kBlockStart;
-    appendDigits(block, t.year, 4);
-    block += '-';
-    appendDigits(block, t.month, 2);
-    block += '-';
-    appendDigits(block, t.day, 2);
-    block += ' ';
-    appendDigits(block, t.hour, 2);
-    block += ':';
-    appendDigits(block, t.minute, 2);
-    block += ':';
-    appendDigits(block, t.second, 2);
-    block += " (processo ";
-    appendDigits(block, processId, 1);
-    block += ") ===\r\n";
-}
-
-void AppendValue(std::string& out, std::string_view value) {
+void appendValue(std::string& out, std::string_view value) {
     const bool cut = value.size() > kMaxValue;
     if (cut) value = value.substr(0, kMaxValue);
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -85,10 +65,30 @@ void AppendValue(std::string& out, std::string_view value) {
     if (cut) out += " (...)";
 }
 
+}  // namespace
+
+void AppendBlockHeader(std::string& block, const Timestamp& t, std::string_view about) {
+    block += kBlockStart;
+    appendDigits(block, t.year, 4);
+    block += '-';
+    appendDigits(block, t.month, 2);
+    block += '-';
+    appendDigits(block, t.day, 2);
+    block += ' ';
+    appendDigits(block, t.hour, 2);
+    block += ':';
+    appendDigits(block, t.minute, 2);
+    block += ':';
+    appendDigits(block, t.second, 2);
+    block += " (";
+    block.append(about.data(), about.size());
+    block += ") ===\r\n";
+}
+
 void AppendItem(std::string& block, std::string_view label, std::string_view value) {
     block.append(label.data(), label.size());
     block += ": ";
-    AppendValue(block, value);
+    appendValue(block, value);
     block += "\r\n";
 }
 

@@ -18,16 +18,13 @@ struct Timestamp {
     unsigned year, month, day, hour, minute, second;
 };
 
-// "=== 2024-06-01 14:03:22 (processo 296) ===" and CRLF.
-void AppendHeader(std::string& block, const Timestamp& time, unsigned long processId);
+// A block's first line, "=== 2024-06-01 14:03:22 (about) ===", and CRLF.
+void AppendBlockHeader(std::string& block, const Timestamp& time, std::string_view about);
 
-// A value as the log shows it: each line break (CR, LF or CR LF) continues
-// it on a new line indented by two spaces, and other control bytes but tabs
-// become '?', so that no item can pass for a block's start. A value over
-// kMaxValue bytes is cut and marked.
-void AppendValue(std::string& out, std::string_view value);
-
-// "label: value" and CRLF.
+// "label: value" and CRLF. The value as the log shows it: each line break
+// (CR, LF or CR LF) continues it on a new line indented by two spaces, and
+// other control bytes but tabs become '?', so that no item can pass for a
+// block's start. A value over kMaxValue bytes is cut and marked.
 void AppendItem(std::string& block, std::string_view label, std::string_view value);
 
 // `text` in small letters, in UTF-8: read as Windows-1252 (`utf8` false),

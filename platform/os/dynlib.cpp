@@ -1,13 +1,11 @@
 #include "dynlib.h"
 
-#include <utility>
+#include <cstring>
 
 #include "error.h"
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include <cstring>
 
 #include "handle.h"
 #else
@@ -55,17 +53,17 @@ void* loadSystemLibraryQuietly(const char* name) noexcept {
     return loadLibraryQuietly(path);
 }
 
-DynamicLibrary::DynamicLibrary(const std::string& name) : handle_(loadLibraryQuietly(name.c_str())) {
-    if (!handle_) throwLastError("LoadLibraryA");
+AnyRoutine libraryRoutine(void* library, const char* name) noexcept {
+    if (!library) return nullptr;
+    return reinterpret_cast<AnyRoutine>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+DynamicLibrary::DynamicLibrary(const std::string& name) : library_(loadLibraryQuietly(name.c_str())) {
+    if (!library_) throwLastError("LoadLibraryA");
 }
 
 DynamicLibrary::~DynamicLibrary() {
-    if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
-}
-
-void* DynamicLibrary::symbol(const char* name) const noexcept {
-    if (!handle_) return nullptr;
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+    if (library_) FreeLibrary(static_cast<HMODULE>(library_));
 }
 #else
 LibraryMark readLibraryMark(const std::string& path, const char* name) {
@@ -80,28 +78,22 @@ LibraryMark readLibraryMark(const std::string& path, const char* name) {
     return mark;
 }
 
-DynamicLibrary::DynamicLibrary(const std::string& name) : handle_(dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-    if (!handle_) throw Error(std::string("dlopen failed: ") + dlerror());
+AnyRoutine libraryRoutine(void* library, const char* name) noexcept {
+    if (!library) return nullptr;
+    // ISO C++ has no cast from an object pointer to a routine: copy the bits.
+    void* const address = dlsym(library, name);
+    AnyRoutine routine;
+    std::memcpy(&routine, &address, sizeof routine);
+    return routine;
+}
+
+DynamicLibrary::DynamicLibrary(const std::string& name) : library_(dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    if (!library_) throw Error({"dlopen failed: ", dlerror()});
 }
 
 DynamicLibrary::~DynamicLibrary() {
-    if (handle_) dlclose(handle_);
-}
-
-void* DynamicLibrary::symbol(const char* name) const noexcept {
-    if (!handle_) return nullptr;
-    return dlsym(handle_, name);
+    if (library_) dlclose(library_);
 }
 #endif
-
-DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-
-DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
-    if (this != &other) {
-        DynamicLibrary old(std::move(*this));
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-}
 
 }  // namespace orv

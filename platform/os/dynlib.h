@@ -1,4 +1,5 @@
-// A loaded shared library (LoadLibraryA / dlopen), unloaded when its owner goes.
+// Loaded shared libraries (LoadLibraryA / dlopen) and their routines, looked
+// up by name and typed in one way.
 #pragma once
 #include <string>
 
@@ -15,6 +16,20 @@ void* loadLibraryQuietly(const char* name) noexcept;
 void* loadSystemLibraryQuietly(const char* name) noexcept;
 #endif
 
+// Any routine, before it is given its own type: the one routine type that
+// converts to every other and back without a warning.
+using AnyRoutine = void (*)();
+
+// The routine `name` exported by a loaded library (a HMODULE on Windows, a
+// dlopen handle natively); null when the library is null or lacks it.
+AnyRoutine libraryRoutine(void* library, const char* name) noexcept;
+
+// The same, as the routine type Fn the caller knows it to have.
+template <class Fn>
+Fn libraryRoutine(void* library, const char* name) noexcept {
+    return reinterpret_cast<Fn>(libraryRoutine(library, name));
+}
+
 // What a library file carries under `name`, read without running any of its
 // code where the system allows it: on Windows the RCDATA resource of that
 // name, the file mapped as data only; natively the exported text of that
@@ -26,23 +41,25 @@ struct LibraryMark {
 };
 LibraryMark readLibraryMark(const std::string& path, const char* name);
 
+// A loaded library, unloaded when its owner goes; never copied or moved
+// (made in place where it is kept).
 class DynamicLibrary {
 public:
+    // None.
     DynamicLibrary() noexcept = default;
     // Loads the library by name or path; throws SystemError when it cannot.
     explicit DynamicLibrary(const std::string& name);
     ~DynamicLibrary();
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
-    DynamicLibrary(DynamicLibrary&& other) noexcept;
-    DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
 
-    explicit operator bool() const noexcept { return handle_ != nullptr; }
-    // The exported routine of that name, or null when the library lacks it.
-    void* symbol(const char* name) const noexcept;
+    template <class Fn>
+    Fn routine(const char* name) const noexcept {
+        return libraryRoutine<Fn>(library_, name);
+    }
 
 private:
-    void* handle_ = nullptr;
+    void* library_ = nullptr;
 };
 
 }  // namespace orv

@@ -8,10 +8,12 @@
 
 namespace orv {
 
+Error::Error(std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts) text_.append(part.data(), part.size());
+}
+
 SystemError::SystemError(const char* call, unsigned long code)
-    : Error(std::string(call) + " failed, system error " + std::to_string(code)),
-      call_(call),
-      code_(code) {}
+    : Error({call, " failed, system error ", std::to_string(code)}) {}
 
 void throwLastError(const char* call) {
 #ifdef _WIN32

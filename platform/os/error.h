@@ -1,7 +1,9 @@
 // One way for a failed system call to become an exception.
 #pragma once
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace orv {
@@ -14,23 +16,21 @@ class Error : public std::exception {
 public:
     explicit Error(std::string text) : text_(std::move(text)) {}
     explicit Error(const char* text) : text_(text) {}
+    // The parts one after the other: a failure names what it is about with
+    // no chain of temporary strings where it is thrown.
+    explicit Error(std::initializer_list<std::string_view> parts);
     const char* what() const noexcept override { return text_.c_str(); }
 
 private:
     std::string text_;
 };
 
-// A failed operating-system call: the call's name and the system's error code
-// (GetLastError on Windows, errno elsewhere), captured at the failing call.
+// A failed operating-system call; its text names the call and the system's
+// error code (GetLastError on Windows, errno elsewhere), captured at the
+// failing call.
 class SystemError : public Error {
 public:
     SystemError(const char* call, unsigned long code);
-    const char* call() const noexcept { return call_; }
-    unsigned long code() const noexcept { return code_; }
-
-private:
-    const char* call_;
-    unsigned long code_;
 };
 
 // Throws SystemError for `call` with the thread's last system error code.

@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
 #include <climits>
 #include <unistd.h>
 #endif
@@ -13,14 +14,19 @@ namespace orv {
 
 std::string executablePath() {
 #ifdef _WIN32
-    char buffer[MAX_PATH + 1] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    if (n == 0) throwLastError("GetModuleFileNameA");
+    // Every path the ANSI file routines take fits; a path that fills the
+    // buffer was cut short (the system gives as much as fits, and only the
+    // later versions say so).
+    char buffer[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    if (n >= sizeof buffer) SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    if (n == 0 || n >= sizeof buffer) throwLastError("GetModuleFileNameA");
     return std::string(buffer, n);
 #else
-    char buffer[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n < 0) throwLastError("readlink");
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (n >= static_cast<ssize_t>(sizeof buffer)) errno = ENAMETOOLONG;
+    if (n < 0 || n >= static_cast<ssize_t>(sizeof buffer)) throwLastError("readlink");
     return std::string(buffer, static_cast<size_t>(n));
 #endif
 }

@@ -4,7 +4,10 @@
 
 namespace orv {
 
-// The full path of the running executable, as the system gives it.
+// The full path of the running executable, as the system gives it. Throws
+// SystemError when the system gives none, or only the start of a path too
+// long for the file routines (MAX_PATH): the start of a path names another
+// file, so no folder is ever taken from a cut path.
 std::string executablePath();
 
 #ifdef _WIN32

@@ -7,7 +7,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -33,22 +32,10 @@ std::string readWholeFileDenyWrite(const std::string& path) {
     return data;
 }
 
-bool fileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 #else
 
-namespace {
-struct FdTraits {
-    static int invalid() noexcept { return -1; }
-    static void close(int fd) noexcept { ::close(fd); }
-};
-}  // namespace
-
 std::string readWholeFileDenyWrite(const std::string& path) {
-    UniqueResource<int, FdTraits> fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) throwLastError("open");
     std::string data;
     char buffer[8192];
@@ -59,11 +46,6 @@ std::string readWholeFileDenyWrite(const std::string& path) {
         data.append(buffer, static_cast<size_t>(got));
     }
     return data;
-}
-
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 #endif

@@ -8,7 +8,4 @@ namespace orv {
 // denied (on Windows). Throws SystemError when it cannot be opened or read.
 std::string readWholeFileDenyWrite(const std::string& path);
 
-// True when the path names an existing file (not a folder).
-bool fileExists(const std::string& path);
-
 }  // namespace orv

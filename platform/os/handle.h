@@ -72,4 +72,17 @@ using UniqueGdiObject = UniqueResource<HGDIOBJ, GdiObjectTraits>;
 using UniqueWindow = UniqueResource<HWND, WindowTraits>;
 
 }  // namespace orv
+#else
+#include <unistd.h>
+
+namespace orv {
+
+struct FdTraits {  // a file descriptor: -1 means none
+    static int invalid() noexcept { return -1; }
+    static void close(int fd) noexcept { ::close(fd); }
+};
+
+using UniqueFd = UniqueResource<int, FdTraits>;
+
+}  // namespace orv
 #endif

@@ -39,7 +39,7 @@ std::string expandEnvironment(const std::string& text) {
 
 std::string ReadAccessLayerSetting(const char* valueName) {
     HKEY raw = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Borland\\DBExpress", 0, KEY_QUERY_VALUE, &raw) !=
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kAccessLayerSettingsKey, 0, KEY_QUERY_VALUE, &raw) !=
         ERROR_SUCCESS)
         return {};
     const UniqueRegKey key(raw);

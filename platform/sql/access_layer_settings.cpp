@@ -12,14 +12,10 @@ AccessLayerFile settingOrBesideExecutable(const char* valueName, const char* fil
 }
 }  // namespace
 
-AccessLayerFile LocateConnectionRegistry() {
+AccessLayerFile LocateConnectionsFile() {
     return settingOrBesideExecutable("Connection Registry File", "dbxconnections.ini");
 }
 
-AccessLayerFile LocateDriverRegistry() { return settingOrBesideExecutable("Driver Registry File", "dbxdrivers.ini"); }
-
-std::string ConnectionRegistryFile() { return LocateConnectionRegistry().path; }
-
-std::string DriverRegistryFile() { return LocateDriverRegistry().path; }
+AccessLayerFile LocateDriversFile() { return settingOrBesideExecutable("Driver Registry File", "dbxdrivers.ini"); }
 
 }  // namespace orv

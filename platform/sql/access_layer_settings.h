@@ -1,31 +1,32 @@
-// Where the database access layer finds its two registry files.
+// Where the database access layer finds its two definitions files: the
+// connections file (dbxconnections.ini) and the drivers file (dbxdrivers.ini).
 #pragma once
 #include <string>
 
 namespace orv {
 
-// One of the two registry files, and whether the per-user setting named it.
+// One of the two files, and whether the per-user setting named it.
 struct AccessLayerFile {
     std::string path;
     bool fromSetting = false;
 };
 
-// The file named by the per-user setting "Connection Registry File", or
-// "dbxconnections.ini" beside the executable when it is missing or empty.
-AccessLayerFile LocateConnectionRegistry();
+// The file named by the per-user setting "Connection Registry File" (the
+// access layer's own name for it), or "dbxconnections.ini" beside the
+// executable when it is missing or empty.
+AccessLayerFile LocateConnectionsFile();
 // The same for "Driver Registry File", or "dbxdrivers.ini" beside the executable.
-AccessLayerFile LocateDriverRegistry();
+AccessLayerFile LocateDriversFile();
 
-// Their paths alone.
-std::string ConnectionRegistryFile();
-std::string DriverRegistryFile();
+// The key of the per-user settings, under HKEY_CURRENT_USER.
+inline constexpr char kAccessLayerSettingsKey[] = "Software\\Borland\\DBExpress";
 
 // The per-user setting itself, empty when missing. On Windows the string value
 // under HKEY_CURRENT_USER\Software\Borland\DBExpress: REG_SZ as stored,
 // REG_EXPAND_SZ with its environment references expanded; a value of any
-// other type counts as missing. Natively there is no
-// registry: ORV_DBX_CONNECTION_REGISTRY_FILE and ORV_DBX_DRIVER_REGISTRY_FILE
-// stand in for the two values.
+// other type counts as missing. Natively there is no Windows registry:
+// ORV_DBX_CONNECTION_REGISTRY_FILE and ORV_DBX_DRIVER_REGISTRY_FILE stand in
+// for its two values.
 std::string ReadAccessLayerSetting(const char* valueName);
 
 }  // namespace orv

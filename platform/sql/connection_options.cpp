@@ -48,7 +48,7 @@ int32_t isolationLevel(const std::string& value) {
 
 int32_t requiredWholeNumber(const std::string& key, const std::string& value) {
     const auto number = ParseWholeNumber(value);
-    if (!number) throw Error("parameter " + key + " is not a whole number");
+    if (!number) throw Error({"parameter ", key, " is not a whole number"});
     return *number;
 }
 

@@ -13,7 +13,7 @@ DriverConnection::DriverConnection(const DriverLibrary& library) : api_(library.
 
 DriverConnection::~DriverConnection() { api_.free_connection(connection_); }
 
-void DriverConnection::check(DbxResult result, const char* operation) const {
+void DriverConnection::throwIfRefused(DbxResult result, const char* operation) const {
     if (result == DBX_OK) return;
     std::string text(256, '\0');
     const size_t length = api_.error_text(connection_, &text[0], text.size());
@@ -35,14 +35,14 @@ void DriverConnection::setNumber(DbxOption option, int32_t value) noexcept {
 }
 
 void DriverConnection::attach(const std::string& database, const std::string& user, const std::string& password) {
-    check(api_.attach(connection_, database.c_str(), user.c_str(), password.c_str()), "attaching");
+    throwIfRefused(api_.attach(connection_, database.c_str(), user.c_str(), password.c_str()), "attaching");
 }
 
-void DriverConnection::detach() { check(api_.detach(connection_), "detaching"); }
+void DriverConnection::detach() { throwIfRefused(api_.detach(connection_), "detaching"); }
 
 int64_t DriverConnection::execute(const std::string& sql, int32_t rowsetSize) {
     int64_t rows = 0;
-    check(api_.execute(connection_, sql.c_str(), rowsetSize, &rows), "executing a statement");
+    throwIfRefused(api_.execute(connection_, sql.c_str(), rowsetSize, &rows), "executing a statement");
     return rows;
 }
 
@@ -51,15 +51,15 @@ void DriverConnection::startTransaction(const TransactionOptions& options) {
     asked.size = sizeof asked;
     asked.lock_timeout = options.lockTimeoutSeconds;
     asked.reserved_table = options.reservedTable.empty() ? nullptr : options.reservedTable.c_str();
-    check(api_.start_transaction_with(connection_, &asked), "starting a transaction");
+    throwIfRefused(api_.start_transaction_with(connection_, &asked), "starting a transaction");
 }
-void DriverConnection::commit() { check(api_.commit(connection_), "committing"); }
-void DriverConnection::rollback() { check(api_.rollback(connection_), "rolling back"); }
+void DriverConnection::commit() { throwIfRefused(api_.commit(connection_), "committing"); }
+void DriverConnection::rollback() { throwIfRefused(api_.rollback(connection_), "rolling back"); }
 
 ServerInfo DriverConnection::server() const {
     DbxServerInfo info{};
     info.size = sizeof info;
-    check(api_.server_info(connection_, &info), "asking what the server is");
+    throwIfRefused(api_.server_info(connection_, &info), "asking what the server is");
     info.version[sizeof info.version - 1] = '\0';
     return {info.version, info.lock_timeout != 0};
 }

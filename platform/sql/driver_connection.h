@@ -38,7 +38,8 @@ public:
     ServerInfo server() const;
 
 private:
-    void check(DbxResult result, const char* operation) const;
+    // Throws DatabaseError with the driver's text unless `result` is DBX_OK.
+    void throwIfRefused(DbxResult result, const char* operation) const;
 
     const DbxDriverApi& api_;
     DbxConnection* connection_ = nullptr;

@@ -17,22 +17,20 @@ DriverChoice ChooseDriver(const std::string& libraryName) {
     DriverChoice choice;
     choice.path = hasFolder(libraryName) ? libraryName : folderOf(executablePath()) + libraryName;
     const LibraryMark mark = readLibraryMark(choice.path, DBX_DRIVER_MARK_NAME);
+    choice.fileFound = mark.fileFound;
     choice.ownLibrary = mark.text == DBX_DRIVER_MARK;
-    if (!choice.ownLibrary)
-        choice.whyBuiltIn = choice.path + (mark.fileFound ? " não é o driver deste programa" : " não existe");
     return choice;
 }
 
 DriverLibrary::DriverLibrary(const DriverChoice& choice, const std::string& entryPoint,
-                             const std::string& vendorLib, const std::string& errorResourceFile) {
+                             const std::string& vendorLib, const std::string& errorResourceFile)
+    : library_(choice.ownLibrary ? DynamicLibrary(choice.path) : DynamicLibrary()) {
     DbxGetDriverFunc getDriver = dbxBuiltInDriver;
     if (choice.ownLibrary) {
-        library_ = DynamicLibrary(choice.path);
-        void* symbol = entryPoint.empty() ? nullptr : library_.symbol(entryPoint.c_str());
-        if (!symbol) throw Error("driver library " + choice.path + " has no entry point '" + entryPoint + "'");
-        getDriver = reinterpret_cast<DbxGetDriverFunc>(symbol);
+        getDriver = entryPoint.empty() ? nullptr : library_.routine<DbxGetDriverFunc>(entryPoint.c_str());
+        if (!getDriver) throw Error({"driver library ", choice.path, " has no entry point '", entryPoint, "'"});
     } else if (entryPoint != kBuiltInEntryPoint) {
-        throw Error("the built-in driver has no entry point '" + entryPoint + "'");
+        throw Error({"the built-in driver has no entry point '", entryPoint, "'"});
     }
     char text[512] = {};
     const DbxResult result = getDriver(vendorLib.c_str(), errorResourceFile.c_str(), &api_, &driver_, text,
@@ -42,7 +40,7 @@ DriverLibrary::DriverLibrary(const DriverChoice& choice, const std::string& entr
         throw DatabaseError("driver entry point " + entryPoint + " failed", text);
     if (api_->size < sizeof(DbxDriverApi)) {
         api_->release_driver(driver_);
-        throw Error("driver library " + choice.path + " is older than its interface");
+        throw Error({"driver library ", choice.path, " is older than its interface"});
     }
 }
 

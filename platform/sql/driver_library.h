@@ -1,5 +1,6 @@
-// The driver a connection runs on: the driver library the registry names when
-// it is this program's own, otherwise the driver the program carries built in.
+// The driver a connection runs on: the driver library the drivers file names
+// when it is this program's own, otherwise the driver the program carries
+// built in.
 #pragma once
 #include <string>
 
@@ -10,8 +11,8 @@ namespace orv {
 
 struct DriverChoice {
     bool ownLibrary = false;  // else the built-in driver
+    bool fileFound = false;   // a file (no folder) of that path exists, ours or not
     std::string path;         // the library looked at
-    std::string whyBuiltIn;   // for the run log: what was wrong with the library; empty for our own
 };
 
 // Looks at the library `libraryName` names: a name without a folder is the

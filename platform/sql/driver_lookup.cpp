@@ -14,18 +14,18 @@ TStringList section(const std::string& path, const std::string& name) {
 }
 }  // namespace
 
-DriverSettings LookUpDriver(const std::string& connectionRegistryFile, const std::string& connectionName,
-                            const std::string& driverRegistryFile) {
+DriverSettings LookUpDriver(const std::string& connectionsFile, const std::string& connectionName,
+                            const std::string& driversFile) {
     DriverSettings s;
-    s.driverName = section(connectionRegistryFile, connectionName).Value("DriverName");
-    if (s.driverName.empty()) throw Error("no driver name for connection " + connectionName);
-    const TStringList driver = section(driverRegistryFile, s.driverName);
+    s.driverName = section(connectionsFile, connectionName).Value("DriverName");
+    if (s.driverName.empty()) throw Error({"no driver name for connection ", connectionName});
+    const TStringList driver = section(driversFile, s.driverName);
     s.libraryName = driver.Value("LibraryName");
     s.vendorLib = driver.Value("VendorLib");
     s.getDriverFunc = driver.Value("GetDriverFunc");
-    if (s.libraryName.empty()) throw Error("no library name for driver " + s.driverName);
-    if (s.vendorLib.empty()) throw Error("no client library name for driver " + s.driverName);
-    if (s.getDriverFunc.empty()) throw Error("no entry point name for driver " + s.driverName);
+    if (s.libraryName.empty()) throw Error({"no library name for driver ", s.driverName});
+    if (s.vendorLib.empty()) throw Error({"no client library name for driver ", s.driverName});
+    if (s.getDriverFunc.empty()) throw Error({"no entry point name for driver ", s.driverName});
     return s;
 }
 

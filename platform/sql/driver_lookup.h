@@ -1,4 +1,5 @@
-// Which driver a connection definition uses, from the access layer's registry files.
+// Which driver a connection definition uses, from the access layer's
+// connections and drivers files.
 #pragma once
 #include <string>
 
@@ -11,12 +12,12 @@ struct DriverSettings {
     std::string getDriverFunc;
 };
 
-// The DriverName line of the connection's section in the connection registry
-// file, then LibraryName, VendorLib and GetDriverFunc from that driver's section
-// in the driver registry file; both files read afresh. Throws orv::Error when a
-// file cannot be read or the driver, library, client library or entry point
-// name is empty.
-DriverSettings LookUpDriver(const std::string& connectionRegistryFile, const std::string& connectionName,
-                            const std::string& driverRegistryFile);
+// The DriverName line of the connection's section in the connections file,
+// then LibraryName, VendorLib and GetDriverFunc from that driver's section in
+// the drivers file; both files read afresh. Throws orv::Error when a file
+// cannot be read or the driver, library, client library or entry point name
+// is empty.
+DriverSettings LookUpDriver(const std::string& connectionsFile, const std::string& connectionName,
+                            const std::string& driversFile);
 
 }  // namespace orv

@@ -1,6 +1,6 @@
 #include "sql_components.h"
 
-#include "platform/classes/class_registry.h"
+#include "platform/classes/component_classes.h"
 #include "platform/sql/sql_connection.h"
 #include "platform/sql/sql_query.h"
 

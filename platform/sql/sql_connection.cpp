@@ -1,7 +1,6 @@
 #include "sql_connection.h"
 
 #include "platform/classes/text.h"
-#include "platform/log/run_log.h"
 #include "platform/os/error.h"
 #include "platform/sql/access_layer_settings.h"
 #include "platform/sql/connection_options.h"
@@ -9,33 +8,31 @@
 #include "platform/sql/driver_connection.h"
 #include "platform/sql/driver_library.h"
 #include "platform/sql/driver_lookup.h"
+#include "platform/sql/sql_facts.h"
 
 namespace orv {
 
 namespace {
 
-// Where a registry file is, and who named it.
-void noteRegistryFile(std::string_view label, const std::string& path, bool fromSetting) {
-    runlog::Note(label, {path, fromSetting ? " (indicado em HKCU\\Software\\Borland\\DBExpress)" : ""});
+using Fact = SqlFact::Kind;
+
+void tell(Fact kind, std::string_view text = {}) noexcept { TellSql({kind, text}); }
+
+// The values of the definition that must never be shown.
+void tellSecrets(const TStringList& params) {
+    for (const char* key : {"User_Name", "Password", "Custom String"}) tell(Fact::Secret, params.Value(key));
 }
 
-// The values of the definition that must never reach the run log.
-void concealSecrets(const TStringList& params) {
-    runlog::Conceal(params.Value("User_Name"));
-    runlog::Conceal(params.Value("Password"));
-    runlog::Conceal(params.Value("Custom String"));
-}
-
-// Runs one step of a transaction and notes its outcome in the run log.
+// Runs one step of a transaction and tells its outcome.
 template <class Step>
-void transactionStep(const Step& step, const char* done, const char* failed) {
+void transactionStep(const Step& step, Fact done, Fact failed) {
     try {
         step();
     } catch (const std::exception& e) {
-        runlog::Note("Transação", {failed, ": ", e.what()});
+        TellSql({failed, {}, e.what()});
         throw;
     }
-    runlog::Note("Transação", done);
+    tell(done);
 }
 
 }  // namespace
@@ -51,9 +48,9 @@ struct TSQLConnection::Session {
 };
 
 TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {
-    AccessLayerFile found = LocateConnectionRegistry();
-    connectionRegistryFile_ = std::move(found.path);
-    connectionRegistryFromSetting_ = found.fromSetting;
+    AccessLayerFile found = LocateConnectionsFile();
+    connectionsFile_ = std::move(found.path);
+    connectionsFileFromSetting_ = found.fromSetting;
 }
 
 TSQLConnection::~TSQLConnection() = default;  // the session frees the connection and unloads the driver
@@ -72,7 +69,7 @@ void TSQLConnection::SetProperty(const std::string& name, const PropertyValue& v
     else if (name == "LoadParamsOnConnect")
         loadParamsOnConnect_ = value.asBool(name);
     else if (name == "LoginPrompt")
-        loginPrompt_ = value.asBool(name);
+        value.asBool(name);  // it never asks for a log-in
     else if (name == "Params")
         params_.Assign(value.asLines(name));
     else
@@ -80,9 +77,9 @@ void TSQLConnection::SetProperty(const std::string& name, const PropertyValue& v
 }
 
 void TSQLConnection::LoadParamsFromFile(const std::string& path) {
-    runlog::Note("Definições", path);
+    tell(Fact::DefinitionsFile, path);
     params_.Assign(ReadDefinitionSection(path, connectionName_));
-    concealSecrets(params_);
+    tellSecrets(params_);
     paramsLoaded_ = true;
 }
 
@@ -95,27 +92,25 @@ void TSQLConnection::SetConnectionName(const std::string& name) {
 void TSQLConnection::Open() {
     if (session_) return;
     if (loadParamsOnConnect_) {
-        if (!paramsLoaded_) LoadParamsFromFile(connectionRegistryFile_);
-        const AccessLayerFile drivers = LocateDriverRegistry();
-        noteRegistryFile("Registro de conexões", connectionRegistryFile_, connectionRegistryFromSetting_);
-        noteRegistryFile("Registro de drivers", drivers.path, drivers.fromSetting);
-        const DriverSettings found = LookUpDriver(connectionRegistryFile_, connectionName_, drivers.path);
+        if (!paramsLoaded_) LoadParamsFromFile(connectionsFile_);
+        const AccessLayerFile drivers = LocateDriversFile();
+        TellSql({Fact::ConnectionsFile, connectionsFile_, {}, 0, connectionsFileFromSetting_});
+        TellSql({Fact::DriversFile, drivers.path, {}, 0, drivers.fromSetting});
+        const DriverSettings found = LookUpDriver(connectionsFile_, connectionName_, drivers.path);
         driverName_ = found.driverName;
         libraryName_ = found.libraryName;
         vendorLib_ = found.vendorLib;
         getDriverFunc_ = found.getDriverFunc;
     }
-    runlog::Note("Driver", driverName_);
+    tell(Fact::Driver, driverName_);
     const DriverChoice driver = ChooseDriver(libraryName_);
-    if (driver.ownLibrary)
-        runlog::Note("Biblioteca do driver", {driver.path, " (", getDriverFunc_, ")"});
-    else
-        runlog::Note("Biblioteca do driver", {"embutida no programa (", getDriverFunc_, "): ", driver.whyBuiltIn});
-    runlog::Note("Biblioteca cliente", vendorLib_);
+    TellSql({driver.ownLibrary ? Fact::OwnDriver : Fact::BuiltInDriver, driver.path, getDriverFunc_, 0,
+             driver.fileFound});
+    tell(Fact::ClientLibrary, vendorLib_);
     const std::string database = ParamValue(params_, "Database");
-    runlog::Note("Banco de dados", database);
-    concealSecrets(params_);
-    if (database.empty()) throw Error("connection " + connectionName_ + " names no database");
+    tell(Fact::Database, database);
+    tellSecrets(params_);
+    if (database.empty()) throw Error({"connection ", connectionName_, " names no database"});
 
     auto session = std::make_unique<Session>(driver, getDriverFunc_, vendorLib_,
                                              ParamValue(params_, "ErrorResourceFile"));
@@ -140,7 +135,7 @@ void TSQLConnection::Open() {
     const std::string schema = ParamValue(params_, "User_Name");
     if (!schema.empty()) connection.setText(DBX_OPT_DEFAULT_SCHEMA, schema);
     server_ = connection.server();
-    runlog::Note("Servidor", server_.version.empty() ? std::string_view("versão não informada") : server_.version);
+    tell(Fact::Server, server_.version);
     session_ = std::move(session);
 }
 
@@ -154,33 +149,33 @@ void TSQLConnection::Close() {
 bool TSQLConnection::WaitsOnLocks() const { return orv::WaitsOnLocks(params_); }
 
 TSQLConnection::Session& TSQLConnection::session() {
-    if (!session_) throw Error("connection " + connectionName_ + " is not open");
+    if (!session_) throw Error({"connection ", connectionName_, " is not open"});
     return *session_;
 }
 
 void TSQLConnection::StartTransaction(const TransactionOptions& options) {
     DriverConnection& connection = session().connection;
-    transactionStep([&] { connection.startTransaction(options); }, "iniciada", "não iniciada");
+    transactionStep([&] { connection.startTransaction(options); }, Fact::Started, Fact::NotStarted);
 }
 
 void TSQLConnection::Commit() {
     DriverConnection& connection = session().connection;
-    transactionStep([&] { connection.commit(); }, "confirmada (commit)", "commit falhou");
+    transactionStep([&] { connection.commit(); }, Fact::Committed, Fact::NotCommitted);
 }
 
 void TSQLConnection::Rollback() {
     DriverConnection& connection = session().connection;
-    transactionStep([&] { connection.rollback(); }, "desfeita (rollback)", "rollback falhou");
+    transactionStep([&] { connection.rollback(); }, Fact::RolledBack, Fact::NotRolledBack);
 }
 
 int64_t TSQLConnection::Execute(const std::string& sql) {
     const std::string_view statement = trim(sql);  // the component's text ends with a line break
     try {
         const int64_t rows = session().connection.execute(sql, RowsetSizeOption(params_));
-        runlog::Note("Comando", {statement, " => ", runlog::Number(static_cast<long>(rows)), " linha(s)"});
+        TellSql({Fact::Executed, statement, {}, static_cast<long>(rows)});
         return rows;
     } catch (const std::exception& e) {
-        runlog::Note("Comando", {statement, " => falhou: ", e.what()});
+        TellSql({Fact::NotExecuted, statement, e.what()});
         throw;
     }
 }

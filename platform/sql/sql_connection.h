@@ -11,13 +11,13 @@
 
 namespace orv {
 
-// Connects through the driver named by the access layer's registry files
+// Connects through the driver named by the access layer's definitions files
 // (DriverLibrary: the library when it is this program's own, otherwise the
 // driver built in). Every failing operation throws orv::Error (a DatabaseError when the
 // driver refused). Never asks for a log-in, whatever LoginPrompt holds.
 class TSQLConnection : public TComponent {
 public:
-    // Reads where the connection registry file is, once, here.
+    // Reads where the connections file is, once, here.
     explicit TSQLConnection(TComponent* owner);
     ~TSQLConnection() override;
 
@@ -25,8 +25,8 @@ public:
     void SetProperty(const std::string& name, const PropertyValue& value) override;
 
     // Opens: with LoadParamsOnConnect on, loads the parameters from the
-    // connection registry file unless they are loaded already, and looks the
-    // driver up in the registry files (overwriting the driver settings);
+    // connections file unless they are loaded already, and looks the driver
+    // up in the connections and drivers files (overwriting the driver settings);
     // otherwise uses the driver settings as they stand. Then loads the driver,
     // hands it the options and attaches. Does nothing when already open.
     void Open();
@@ -48,8 +48,6 @@ public:
     const std::string& ConnectionName() const noexcept { return connectionName_; }
     void SetLoadParamsOnConnect(bool on) noexcept { loadParamsOnConnect_ = on; }
     bool LoadParamsOnConnect() const noexcept { return loadParamsOnConnect_; }
-    void SetLoginPrompt(bool on) noexcept { loginPrompt_ = on; }
-    bool LoginPrompt() const noexcept { return loginPrompt_; }
 
     void SetDriverName(const std::string& s) { driverName_ = s; }
     const std::string& DriverName() const noexcept { return driverName_; }
@@ -60,8 +58,8 @@ public:
     void SetGetDriverFunc(const std::string& s) { getDriverFunc_ = s; }
     const std::string& GetDriverFunc() const noexcept { return getDriverFunc_; }
 
-    // The connection registry file fixed at creation.
-    const std::string& ConnectionRegistryFileName() const noexcept { return connectionRegistryFile_; }
+    // The connections file fixed at creation.
+    const std::string& ConnectionsFileName() const noexcept { return connectionsFile_; }
 
     // Explicit transactions; without one each statement commits on its own
     // (unless AutoCommit turns that off).
@@ -87,11 +85,10 @@ private:
     std::string getDriverFunc_;
     std::string vendorLib_;
     bool loadParamsOnConnect_ = false;
-    bool loginPrompt_ = true;
     bool paramsLoaded_ = false;
     TStringList params_;
-    std::string connectionRegistryFile_;
-    bool connectionRegistryFromSetting_ = false;
+    std::string connectionsFile_;
+    bool connectionsFileFromSetting_ = false;
     std::unique_ptr<Session> session_;
     ServerInfo server_;
 };

@@ -11,7 +11,7 @@ void TSQLQuery::SetProperty(const std::string& name, const PropertyValue& value)
         connectionReference_ =
             value.kind == PropertyValue::Kind::String ? value.asString(name) : value.asIdentifier(name);
     } else if (name == "MaxBlobSize") {
-        maxBlobSize_ = value.asInt(name);
+        value.asInt(name);  // statements without results carry no blobs
     } else if (name == "SQL") {
         sql_.Assign(value.asLines(name));
     } else {
@@ -22,13 +22,13 @@ void TSQLQuery::SetProperty(const std::string& name, const PropertyValue& value)
 void TSQLQuery::Loaded() {
     if (connectionReference_.empty()) return;
     connection_ = dynamic_cast<TSQLConnection*>(ResolveComponentReference(connectionReference_));
-    if (!connection_) throw Error(Name() + ": no connection component " + connectionReference_);
+    if (!connection_) throw Error({Name(), ": no connection component ", connectionReference_});
 }
 
 int64_t TSQLQuery::ExecSQL() {
-    if (!connection_) throw Error(Name() + " has no connection");
+    if (!connection_) throw Error({Name(), " has no connection"});
     const std::string text = sql_.Text();
-    if (trim(text).empty()) throw Error(Name() + " has no SQL text");
+    if (trim(text).empty()) throw Error({Name(), " has no SQL text"});
     return connection_->Execute(text);
 }
 

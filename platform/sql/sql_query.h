@@ -22,9 +22,6 @@ public:
 
     void SetSQLConnection(TSQLConnection* connection) noexcept { connection_ = connection; }
     TSQLConnection* SQLConnection() const noexcept { return connection_; }
-    // Kept for the layout: statements without results carry no blobs.
-    void SetMaxBlobSize(int size) noexcept { maxBlobSize_ = size; }
-    int MaxBlobSize() const noexcept { return maxBlobSize_; }
 
     TStringList& SQL() noexcept { return sql_; }
     // The component never holds an open result set, so there is nothing to release.
@@ -37,7 +34,6 @@ public:
 private:
     std::string connectionReference_;
     TSQLConnection* connection_ = nullptr;
-    int maxBlobSize_ = 0;
     TStringList sql_;
 };
 

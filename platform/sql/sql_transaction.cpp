@@ -1,8 +1,8 @@
 #include "sql_transaction.h"
 
-#include "platform/log/run_log.h"
 #include "platform/os/clock.h"
 #include "platform/sql/database_error.h"
+#include "platform/sql/sql_facts.h"
 
 namespace orv {
 
@@ -12,23 +12,20 @@ namespace {
 // notes some 30 tries at most.
 constexpr unsigned long kPauseBetweenTries = 1000;
 
-void noteBound(const TransactionPlan& plan) {
+void tellBound(const TransactionPlan& plan) noexcept {
     using Bound = TransactionPlan::Bound;
     switch (plan.bound) {
     case Bound::ServerTimeOut:
-        runlog::Note("Espera por bloqueios",
-                     {"até ", runlog::Number(plan.eachTry.lockTimeoutSeconds), " s (lock time-out do servidor)"});
+        TellSql({SqlFact::Kind::WaitBoundByServer, {}, {}, plan.eachTry.lockTimeoutSeconds});
         break;
     case Bound::Retry:
-        runlog::Note("Espera por bloqueios", {"sem esperar; a transação é tentada de novo por até ",
-                                              runlog::Number(plan.retrySeconds),
-                                              " s (o servidor não tem lock time-out)"});
+        TellSql({SqlFact::Kind::WaitBoundByRetries, {}, {}, plan.retrySeconds});
         break;
     case Bound::NoWait:
-        runlog::Note("Espera por bloqueios", "nenhuma");
+        TellSql({SqlFact::Kind::NoWait});
         break;
     case Bound::Unbounded:
-        runlog::Note("Espera por bloqueios", "sem limite");
+        TellSql({SqlFact::Kind::UnboundedWait});
         break;
     }
 }
@@ -38,7 +35,7 @@ void noteBound(const TransactionPlan& plan) {
 TransactionTries::TransactionTries(const TSQLConnection& connection, const TransactionOptions& asked)
     : plan_(PlanTransaction(asked, connection.Server().takesLockTimeout, connection.WaitsOnLocks())),
       started_(tickMilliseconds()) {
-    noteBound(plan_);
+    tellBound(plan_);
 }
 
 bool TransactionTries::again(const std::exception& failure) {
@@ -48,7 +45,7 @@ bool TransactionTries::again(const std::exception& failure) {
     if (tickMilliseconds() - started_ + kPauseBetweenTries > limit) return false;
     pauseMilliseconds(kPauseBetweenTries);
     ++tries_;
-    runlog::Note("Transação", {"tentada de novo (", runlog::Number(tries_), "ª vez): outra tinha um bloqueio"});
+    TellSql({SqlFact::Kind::TriedAgain, {}, {}, tries_});
     return true;
 }
 

@@ -38,7 +38,7 @@ private:
 };
 
 // The tries of one piece of work, as PlanTransaction lays them out for the
-// connection's server; notes the bound in the run log.
+// connection's server; tells the bound (sql_facts.h).
 class TransactionTries {
 public:
     TransactionTries(const TSQLConnection& connection, const TransactionOptions& asked);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/classes/class_registry.h"
+#include "platform/classes/component_classes.h"
 #include "platform/os/error.h"
 
 namespace orv {

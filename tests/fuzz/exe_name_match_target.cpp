@@ -10,6 +10,7 @@
 
 #include "fuzz_check.h"
 #include "plain_definitions.h"
+#include "platform/classes/text.h"
 #include "process/exe_name_match.h"
 
 namespace {
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const orv::ExeNameMatcher matcher(name);
     FUZZ_CHECK(matcher.wholePath() == std::any_of(name.begin(), name.end(), folderMark));
     FUZZ_CHECK(matcher.matches(candidate) == plainMatch(name, candidate));
-    FUZZ_CHECK(orv::sameExeName(name, candidate) == orv::fuzz::plainSameText(name, candidate));
+    FUZZ_CHECK(orv::sameText(name, candidate) == orv::fuzz::plainSameText(name, candidate));
 
     // A name always matches itself and itself in the other letter case; a
     // bare name also in any folder.

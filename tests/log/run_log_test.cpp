@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/run_log.h"
 #include "platform/log/log_text.h"
-#include "platform/log/run_log.h"
 #include "support/file_bytes.h"
 #include "support/wine_process.h"
 

@@ -32,16 +32,12 @@ TEST_F(DriverChoiceTest, OwnLibraryIsTakenAsItIs) {
     const DriverChoice choice = ChooseDriver(ORV_RECORDING_DRIVER);
     EXPECT_TRUE(choice.ownLibrary);
     EXPECT_EQ(choice.path, ORV_RECORDING_DRIVER);
-    EXPECT_EQ(choice.whyBuiltIn, "");
+    EXPECT_TRUE(choice.fileFound);
 }
-
-// The run log's Windows-1252 texts.
-const char kNotOurs[] = " n\xE3o \xE9 o driver deste programa";
-const char kMissing[] = " n\xE3o existe";
 
 struct NotOwnCase {
     const char* name;
-    const char* what;  // how the origin ends
+    bool fileFound;  // a file is there, but not this program's driver
 };
 
 void PrintTo(const NotOwnCase& c, std::ostream* os) { *os << c.name; }
@@ -65,12 +61,12 @@ TEST_P(NotOwnLibrary, LeavesTheBuiltInDriverToServe) {
     const DriverChoice choice = ChooseDriver(path);
     EXPECT_FALSE(choice.ownLibrary);
     EXPECT_EQ(choice.path, path);
-    EXPECT_EQ(choice.whyBuiltIn, path + GetParam().what);
+    EXPECT_EQ(choice.fileFound, GetParam().fileFound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NotOwnLibrary,
-                         ::testing::Values(NotOwnCase{"Foreign", kNotOurs}, NotOwnCase{"NotALibrary", kNotOurs},
-                                           NotOwnCase{"Folder", kMissing}, NotOwnCase{"Missing", kMissing}),
+                         ::testing::Values(NotOwnCase{"Foreign", true}, NotOwnCase{"NotALibrary", true},
+                                           NotOwnCase{"Folder", false}, NotOwnCase{"Missing", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // The open goes on with the built-in driver, which loads the client library

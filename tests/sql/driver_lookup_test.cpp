@@ -47,10 +47,10 @@ TEST_F(RecordingConnection, ConnectionRegistryFileIsFixedWhenTheComponentIsCreat
     const std::string other = dir.file("other-connections.ini");
     test::writeBytes(other, "[OrvandelConnection]\nDriverName=Missing\n");
     connectionsSetting.set(other);
-    EXPECT_EQ(connection.ConnectionRegistryFileName(), connections);
+    EXPECT_EQ(connection.ConnectionsFileName(), connections);
     openLikeTheDataModule(connection, connections);
     EXPECT_TRUE(connection.Connected());
-    EXPECT_EQ(TSQLConnection(nullptr).ConnectionRegistryFileName(), other);
+    EXPECT_EQ(TSQLConnection(nullptr).ConnectionsFileName(), other);
 }
 
 TEST_F(RecordingConnection, BothRegistryFilesAreReadAfreshAtEachOpen) {
@@ -225,17 +225,17 @@ TEST(AccessLayerSettings, WithoutTheSettingsBothFilesLieBesideTheExecutable) {
     for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>("")}) {
         test::ScopedEnv connections("ORV_DBX_CONNECTION_REGISTRY_FILE", value);
         test::ScopedEnv drivers("ORV_DBX_DRIVER_REGISTRY_FILE", value);
-        EXPECT_EQ(ConnectionRegistryFile(), folder + "dbxconnections.ini");
-        EXPECT_EQ(DriverRegistryFile(), folder + "dbxdrivers.ini");
-        EXPECT_EQ(TSQLConnection(nullptr).ConnectionRegistryFileName(), folder + "dbxconnections.ini");
+        EXPECT_EQ(LocateConnectionsFile().path, folder + "dbxconnections.ini");
+        EXPECT_EQ(LocateDriversFile().path, folder + "dbxdrivers.ini");
+        EXPECT_EQ(TSQLConnection(nullptr).ConnectionsFileName(), folder + "dbxconnections.ini");
     }
 }
 
 TEST(AccessLayerSettings, EachSettingNamesItsOwnFile) {
     test::ScopedEnv connections("ORV_DBX_CONNECTION_REGISTRY_FILE", std::string("/x/conn.ini"));
     test::ScopedEnv drivers("ORV_DBX_DRIVER_REGISTRY_FILE", std::string("/y/drv.ini"));
-    EXPECT_EQ(ConnectionRegistryFile(), "/x/conn.ini");
-    EXPECT_EQ(DriverRegistryFile(), "/y/drv.ini");
+    EXPECT_EQ(LocateConnectionsFile().path, "/x/conn.ini");
+    EXPECT_EQ(LocateDriversFile().path, "/y/drv.ini");
     EXPECT_EQ(ReadAccessLayerSetting("Connection Registry File"), "/x/conn.ini");
     EXPECT_EQ(ReadAccessLayerSetting("Driver Registry File"), "/y/drv.ini");
     EXPECT_EQ(ReadAccessLayerSetting("Something Else"), "");

@@ -202,7 +202,6 @@ TEST_F(StoredLayouts, ConnectionKeepsItsStoredSettingsAndStaysClosed) {
     EXPECT_EQ(connection->LibraryName(), "dbexpint.dll");
     EXPECT_EQ(connection->VendorLib(), "gds32.dll");
     EXPECT_TRUE(connection->LoadParamsOnConnect());
-    EXPECT_FALSE(connection->LoginPrompt());
     ASSERT_EQ(connection->Params().Count(), 14u);
     EXPECT_EQ(connection->Params()[1], "Database=C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB");
     EXPECT_EQ(connection->Params()[13], "Trim Char=False");
@@ -225,7 +224,6 @@ TEST_F(StoredLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
     ASSERT_NE(query, nullptr);
     EXPECT_STREQ(query->ClassName(), "TSQLQuery");
     EXPECT_EQ(query->SQLConnection(), &connection);
-    EXPECT_EQ(query->MaxBlobSize(), -1);
     query->SQL().Add("ROWS 4 x");
     EXPECT_EQ(query->ExecSQL(), 4);
 }

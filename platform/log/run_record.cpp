@@ -1,17 +1,14 @@
-#include "run_log.h"
+#include "run_record.h"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "log_file.h"
-#include "log_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,16 +19,15 @@ namespace orv::runlog {
 
 namespace {
 
-// Beyond these bytes noted the block takes no more items (its closing item
-// still comes).
-constexpr std::size_t kMaxItems = 64 * 1024;
+// Beyond these bytes noted the block takes no more items (its last item
+// still comes): a quarter of the log's bound, so that one run that notes
+// without end cannot push every earlier run out of the log.
+constexpr std::size_t kMaxNotedBytes = 64 * 1024;
 // Shorter secrets would blot out most items, and are guessed anyway.
 constexpr std::size_t kMinSecret = 3;
-// What an item holding a secret shows instead of its value.
-constexpr char kOmitted[] = "(omitido: contém um dado sigiloso)";
 
 struct Run {
-    bool started = false;
+    bool open = false;
     const char* logName = "";
     std::string header;
     // Each item as noted: its label, a NUL (no label holds one), its value.
@@ -40,6 +36,14 @@ struct Run {
     std::vector<std::string> items;
     std::size_t noted = 0;
     std::vector<std::string> secrets;  // folded (log_text.h)
+
+    void forget() noexcept {
+        open = false;
+        header.clear();
+        items.clear();
+        noted = 0;
+        secrets.clear();
+    }
 };
 
 Run& run() {
@@ -58,34 +62,6 @@ void item(Run& r, std::string_view label, std::initializer_list<std::string_view
 }
 
 #ifdef _WIN32
-
-Timestamp now() {
-    SYSTEMTIME t{};
-    GetLocalTime(&t);
-    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-}
-
-unsigned long processId() { return GetCurrentProcessId(); }
-
-void noteSystem(Run& r) {
-    char path[MAX_PATH + 1] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    item(r, "Programa", {std::string_view(path, n)});
-
-    OSVERSIONINFOA v{};
-    v.dwOSVersionInfoSize = sizeof v;
-    if (!GetVersionExA(&v)) {
-        item(r, "Windows", {"desconhecido (erro ", Number(GetLastError()), ")"});
-        return;
-    }
-    // The 95 family keeps its build number in the low word.
-    const bool nt = v.dwPlatformId == VER_PLATFORM_WIN32_NT;
-    const char* family = nt ? "NT " : v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? "95 " : "plataforma ? ";
-    v.szCSDVersion[sizeof v.szCSDVersion - 1] = '\0';
-    item(r, "Windows",
-         {family, Number(v.dwMajorVersion), ".", Number(v.dwMinorVersion), ".",
-          Number(nt ? v.dwBuildNumber : LOWORD(v.dwBuildNumber)), v.szCSDVersion[0] ? " " : "", v.szCSDVersion});
-}
 
 std::string variable(const char* name) {
     char small[MAX_PATH + 1];
@@ -112,28 +88,6 @@ constexpr char kSeparator = '\\';
 
 #else
 
-Timestamp now() {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&seconds, &t);
-    return {static_cast<unsigned>(t.tm_year + 1900), static_cast<unsigned>(t.tm_mon + 1),
-            static_cast<unsigned>(t.tm_mday),        static_cast<unsigned>(t.tm_hour),
-            static_cast<unsigned>(t.tm_min),         static_cast<unsigned>(t.tm_sec)};
-}
-
-unsigned long processId() { return static_cast<unsigned long>(getpid()); }
-
-void noteSystem(Run& r) {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    item(r, "Programa", {std::string_view(path, n > 0 ? static_cast<std::size_t>(n) : 0)});
-    utsname name{};
-    if (uname(&name) == 0)
-        item(r, "Windows", {"nenhum (", name.sysname, " ", name.release, ")"});
-    else
-        item(r, "Windows", {"nenhum"});
-}
-
 std::string logFolder() {
     for (const char* name : {"TEMP", "TMPDIR"}) {
         const char* value = std::getenv(name);
@@ -155,6 +109,31 @@ std::string logPath(const char* name) {
 
 }  // namespace
 
+#ifdef _WIN32
+
+Timestamp LocalTime() noexcept {
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+unsigned long ProcessId() noexcept { return GetCurrentProcessId(); }
+
+#else
+
+Timestamp LocalTime() noexcept {
+    const std::time_t seconds = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&seconds, &t);
+    return {static_cast<unsigned>(t.tm_year + 1900), static_cast<unsigned>(t.tm_mon + 1),
+            static_cast<unsigned>(t.tm_mday),        static_cast<unsigned>(t.tm_hour),
+            static_cast<unsigned>(t.tm_min),         static_cast<unsigned>(t.tm_sec)};
+}
+
+unsigned long ProcessId() noexcept { return static_cast<unsigned long>(getpid()); }
+
+#endif
+
 Number::Number(long value) noexcept : start_(sizeof text_) {
     const bool negative = value < 0;
     // In unsigned arithmetic, so that the smallest number has its digits too.
@@ -166,28 +145,20 @@ Number::Number(long value) noexcept : start_(sizeof text_) {
     if (negative) text_[--start_] = '-';
 }
 
-void Start(const char* logName, const char* version) noexcept {
-    try {
-        Run& r = run();
-        r.header.clear();
-        r.items.clear();
-        r.noted = 0;
-        r.secrets.clear();
-        r.started = true;
-        r.logName = logName;
-        AppendHeader(r.header, now(), processId());
-        item(r, "Versão", {version});
-        noteSystem(r);
-    } catch (...) {
-        // Without memory there is no log; the run goes on.
-    }
+void OpenRecord(const char* logName, std::string header) noexcept {
+    Run& r = run();
+    r.forget();
+    r.open = true;
+    r.logName = logName;
+    r.header = std::move(header);
 }
 
 void Note(std::string_view label, std::initializer_list<std::string_view> parts) noexcept {
     try {
         Run& r = run();
-        if (r.noted <= kMaxItems) item(r, label, parts);
+        if (r.noted <= kMaxNotedBytes) item(r, label, parts);
     } catch (...) {
+        // Without memory the item is lost; the run goes on.
     }
 }
 
@@ -202,29 +173,24 @@ void Conceal(std::string_view secret) noexcept {
     }
 }
 
-int Finish(int exitCode) noexcept {
+void CloseRecord(std::string_view lastLabel, std::string_view lastValue, std::string_view omitted) noexcept {
+    Run& r = run();
     try {
-        Run& r = run();
-        if (r.started) {
-            item(r, "Código de saída", {Number(exitCode)});
+        if (r.open) {
+            item(r, lastLabel, {lastValue});
             std::string block = std::move(r.header);
             for (const std::string& entry : r.items) {
                 const std::size_t end = entry.find('\0');
                 const std::string_view value = std::string_view(entry).substr(end + 1);
-                AppendItem(block, std::string_view(entry.data(), end),
-                           HoldsSecret(value, r.secrets) ? std::string_view(kOmitted) : value);
+                AppendItem(block, std::string_view(entry.data(), end), HoldsSecret(value, r.secrets) ? omitted : value);
             }
             const std::string path = logPath(r.logName);
             if (!path.empty()) AppendBounded(path, block, kLogLimit);
         }
-        r.started = false;
-        r.header.clear();
-        r.items.clear();
-        r.noted = 0;
-        r.secrets.clear();
     } catch (...) {
+        // Without memory there is no log; the run goes on.
     }
-    return exitCode;
+    r.forget();
 }
 
 }  // namespace orv::runlog

@@ -1,4 +1,4 @@
-#include "class_registry.h"
+#include "component_classes.h"
 
 #include <utility>
 #include <vector>
@@ -28,7 +28,7 @@ void RegisterComponentClass(const std::string& className, ComponentFactory facto
 
 std::unique_ptr<TComponent> CreateComponentOfClass(const std::string& className, TComponent* owner) {
     const ComponentFactory* factory = find(className);
-    if (!factory) throw Error("unknown component class " + className);
+    if (!factory) throw Error({"unknown component class ", className});
     return (*factory)(owner);
 }
 

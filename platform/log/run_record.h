@@ -1,0 +1,58 @@
+// This run's record for the run log, %TEMP%\<name>.log: items gathered in
+// memory and appended at the end, at once, as one block; a log that cannot be
+// written changes nothing else. It carries no words of its own: the
+// program's run log (app/run_log.h) words every item.
+//
+// Never note a password or any other secret; Conceal() is a second line of
+// defence for those that are known.
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/log/log_text.h"
+
+namespace orv::runlog {
+
+// Begins this run's record with its first line (AppendBlockHeader), and
+// forgets any earlier one. `logName` is the log's file name.
+void OpenRecord(const char* logName, std::string header) noexcept;
+
+// One item of the record, in the order noted: "label: " and the parts, one
+// after the other (8-bit text).
+void Note(std::string_view label, std::initializer_list<std::string_view> parts) noexcept;
+inline void Note(std::string_view label, std::string_view value) noexcept { Note(label, {value}); }
+
+// A whole number as text, for Note's parts. A long: 32 bits on Windows, so
+// that no 64-bit division routines come into the program for a log.
+class Number {
+public:
+    explicit Number(long value) noexcept;
+    operator std::string_view() const noexcept { return {text_ + start_, sizeof text_ - start_}; }
+
+private:
+    char text_[21];  // a sign and the digits of a 64-bit long
+    unsigned start_;
+};
+
+// A text that must never reach the log (8-bit, Windows-1252): an item of
+// this run whose value holds it, in any letter case, as 8-bit or as UTF-8
+// text, is written with the note CloseRecord is given instead of its value,
+// whenever it was noted. Texts under three characters are left alone (they
+// would blot out most of the log, and are guessed anyway).
+void Conceal(std::string_view secret) noexcept;
+
+// Notes the last item, however much was noted before, appends the block to
+// the log (bounded, see log_file.h), each item holding a secret with
+// `omitted` for its value, and forgets the record. Without OpenRecord
+// nothing is written.
+void CloseRecord(std::string_view lastLabel, std::string_view lastValue, std::string_view omitted) noexcept;
+
+// When and by whom the record is made, for its first line.
+Timestamp LocalTime() noexcept;
+unsigned long ProcessId() noexcept;
+
+// The log's bound: older runs are dropped, whole, beyond it.
+inline constexpr unsigned long kLogLimit = 256UL * 1024UL;
+
+}  // namespace orv::runlog

@@ -1,0 +1,52 @@
+// What the connection components tell of their work, for a record of the
+// run: facts only, told to one listener, which words them (the program's run
+// log). While none listens nothing is told.
+#pragma once
+#include <string_view>
+
+namespace orv {
+
+struct SqlFact {
+    enum class Kind : unsigned char {
+        DefinitionsFile,  // text: the definitions about to be read
+        ConnectionsFile,  // text: its path; flag: named by the per-user setting
+        DriversFile,      // likewise
+        Driver,           // text: the driver's name
+        OwnDriver,        // text: the driver library; detail: its entry point
+        BuiltInDriver,    // text: the library looked at instead; detail: the entry point asked for;
+                          // flag: that file exists (it is not this program's driver)
+        ClientLibrary,    // text: its name
+        Database,         // text: as the definitions name it
+        Secret,           // text: a value of the definitions that must never be shown
+        Server,           // text: its version; empty when it told none
+        Started,          // a transaction
+        NotStarted,       // detail: why
+        Committed,
+        NotCommitted,     // detail: why
+        RolledBack,
+        NotRolledBack,    // detail: why
+        Executed,         // text: the statement; number: the rows it changed
+        NotExecuted,      // text: the statement; detail: why
+        WaitBoundByServer,   // number: the seconds a lock is waited for, the server's lock time-out
+        WaitBoundByRetries,  // number: the seconds tries go on, none waiting
+        NoWait,              // nothing waits for a lock
+        UnboundedWait,       // a lock is waited for as long as it is held
+        TriedAgain,          // number: which try this is (2 and on); another transaction held a lock
+    };
+
+    Kind kind;
+    std::string_view text = {};
+    std::string_view detail = {};
+    long number = 0;
+    bool flag = false;
+};
+
+using SqlListener = void (*)(const SqlFact& fact) noexcept;
+
+// The one listener of the process; null (as at start) for none.
+void ListenToSql(SqlListener listener) noexcept;
+
+// For the components: tells the listener, if any.
+void TellSql(const SqlFact& fact) noexcept;
+
+}  // namespace orv
