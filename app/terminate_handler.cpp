@@ -4,7 +4,7 @@
 // far still reaches the run log.
 #include <cstdlib>
 
-#include "app/run_log.h"
+#include "runlog/run_log.h"
 
 namespace __gnu_cxx {
 void __verbose_terminate_handler() {

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "app/run_log.h"
+#include "runlog/run_log.h"
 #include "platform/forms/application.h"
 #include "platform/os/executable.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/run_log.h"
+#include "runlog/run_log.h"
 #include "platform/os/error.h"
 #include "platform/os/handle.h"
 #include "platform/os/system_version.h"

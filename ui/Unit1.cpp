@@ -5,7 +5,7 @@
 #include <exception>
 #include <iterator>
 
-#include "app/run_log.h"
+#include "runlog/run_log.h"
 #include "data/Unit2.h"
 #include "orv_package.h"
 #include "orv_package_models.h"

@@ -1,7 +1,7 @@
 // This run's record for the run log, %TEMP%\<name>.log: items gathered in
 // memory and appended at the end, at once, as one block; a log that cannot be
 // written changes nothing else. It carries no words of its own: the
-// program's run log (app/run_log.h) words every item.
+// program's run log (runlog/run_log.h) words every item.
 //
 // Never note a password or any other secret; Conceal() is a second line of
 // defence for those that are known.

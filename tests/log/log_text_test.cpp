@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/run_log.h"
+#include "runlog/run_log.h"
 #include "platform/log/log_text.h"
 
 namespace orv::runlog {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/run_log.h"
+#include "runlog/run_log.h"
 #include "platform/log/log_text.h"
 #include "support/file_bytes.h"
 #include "support/wine_process.h"

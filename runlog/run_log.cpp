@@ -1,5 +1,5 @@
 // Every word of the run log.
-#include "app/run_log.h"
+#include "runlog/run_log.h"
 
 #include "platform/os/error.h"
 #include "platform/os/executable.h"
