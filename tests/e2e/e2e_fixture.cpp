@@ -230,6 +230,13 @@ std::string E2eTest::runLogText() const {
 
 std::vector<test::LogBlock> E2eTest::runLog() const { return test::ParseLogBlocks(runLogText()); }
 
+std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others) {
+    others.push_back({"REP MORZA", 2, std::nullopt});
+    others.push_back({"MORZA 584", 9, std::nullopt});
+    others.push_back({"MORZA KIRO", 15, std::nullopt});
+    return others;
+}
+
 std::string ownDriverLibrary() { return test::windowsBuildDir() + "/driver/dbexpint.dll"; }
 std::string foreignDriverLibrary() { return test::windowsBuildDir() + "/rig/win-tools/foreign/dbexpint.dll"; }
 std::string placedClientLibrary() { return std::string(ORV_NATIVE_BUILD_DIR) + "/rig/wine-fbclient/orvclient.dll"; }

@@ -231,6 +231,9 @@ std::string foreignDriverLibrary();
 std::string placedClientLibrary();
 std::string releaseArchive();
 
+// `others` with the package's three models as a run registers them.
+std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others);
+
 // Label1, Memo1 and ProgressBar1 of a dumped update window after the run's
 // report: `text` in the label and appended to the memo, the bar shown at
 // `position` of 3.

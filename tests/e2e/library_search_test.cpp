@@ -18,11 +18,8 @@ namespace fs = std::filesystem;
 using test::describe;
 using test::endedWith;
 
-const std::vector<ModelRow> kRows = {{"OUTRO 100", 2, "outro"}};
-const std::vector<ModelRow> kRegistered = {{"OUTRO 100", 2, "outro"},
-                                           {"REP MORZA", 2, std::nullopt},
-                                           {"MORZA 584", 9, std::nullopt},
-                                           {"MORZA KIRO", 15, std::nullopt}};
+const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
+const std::vector<ModelRow> kRows = kOthers;
 
 class LibrarySearchTest : public E2eTest {
 protected:
@@ -104,7 +101,7 @@ TEST_P(ClientLibraryPlaces, AreSearched) {
     // Started from elsewhere, as from a shortcut.
     const test::ExitStatus status = runToBox(folder, kBoxCaption, kDoneBox, {}, dir_.makeDir("elsewhere"));
     EXPECT_TRUE(endedWith(status, 0)) << describe(status) << "\n" << runLogText();
-    EXPECT_EQ(modelo(), rowsOf(kRegistered));
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ClientLibraryPlaces,

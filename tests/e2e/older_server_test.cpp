@@ -22,11 +22,9 @@ using test::endedWith;
 
 constexpr std::chrono::seconds kBound{30};
 
+// A model row of the package, and one of another model.
 const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}};
-const std::vector<ModelRow> kRegistered = {{"OUTRO 100", 2, "outro"},
-                                           {"REP MORZA", 2, std::nullopt},
-                                           {"MORZA 584", 9, std::nullopt},
-                                           {"MORZA KIRO", 15, std::nullopt}};
+const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
 const char kLockOtherModel[] = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'OUTRO 100'";
 const char kBoundItem[] =
     "Espera por bloqueios: sem esperar; a transa\xE7\xE3o \xE9 tentada de novo por at\xE9 30 s (o servidor n\xE3o "
@@ -71,7 +69,7 @@ TEST_P(OlderServerTest, RegistersTheModelsAndTellsTheServerAndTheBound) {
     ProgramRun run(folder);
     const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);
-    EXPECT_EQ(modelo(), rowsOf(kRegistered));
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
     expectServerAndBoundTold();
     EXPECT_EQ(itemsStarting(kTriedAgain), 0);
 }
@@ -115,7 +113,7 @@ TEST_P(OlderServerTest, LockReleasedWithinTheBoundLetsTheRunSucceed) {
 
     const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);
-    EXPECT_EQ(modelo(), rowsOf(kRegistered));
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
     EXPECT_GE(itemsStarting(kTriedAgain), 1) << runLogText();
 }
 

@@ -19,11 +19,9 @@ using test::describe;
 
 const char kDriversKey[] = "HKCU\\Software\\Borland\\DBExpress";
 
+// A model row of the package, and one of another model.
 const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}};
-const std::vector<ModelRow> kRegistered = {{"OUTRO 100", 2, "outro"},
-                                           {"REP MORZA", 2, std::nullopt},
-                                           {"MORZA 584", 9, std::nullopt},
-                                           {"MORZA KIRO", 15, std::nullopt}};
+const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
 
 // The registry value naming the driver registry file, for one scope.
 class DriverRegistrySetting {
@@ -92,7 +90,7 @@ TEST_P(ForeignDriverTest, RegistersTheModelsAndNeverCallsIt) {
     }
 
     EXPECT_EQ(runToSuccess(folder), 0);
-    EXPECT_EQ(modelo(), rowsOf(kRegistered));
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
     EXPECT_EQ(foreignCalls(library), "") << "the foreign library was loaded or called";
     EXPECT_EQ(driverItem(), "Biblioteca do driver: embutida no programa (getSQLDriverINTERBASE): " +
                                 test::toDosPath(library) + " n\xE3o \xE9 o driver deste programa");
@@ -142,7 +140,7 @@ TEST_P(UnpackedIntoTheProductTest, ChangesNoFileOfTheProductAndRegistersTheModel
 
     const ProgramFolder folder(product, kExeName);
     EXPECT_EQ(runToSuccess(folder), 0);
-    EXPECT_EQ(modelo(), rowsOf(kRegistered));
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(test::readBytes(product + "/" + name), bytes) << name << " was changed by the run";
     EXPECT_FALSE(fs::exists(product + "/dbexpint.dll.calls")) << "the product's driver library was loaded";
@@ -158,7 +156,7 @@ TEST_F(ProductFolderTest, OwnDriverLibraryIsUsedAndTheLogSaysSo) {
     dir_.copyIn(ownDriverLibrary(), "program/dbexpint.dll");
 
     EXPECT_EQ(runToSuccess(folder), 0);
-    EXPECT_EQ(modelo(), rowsOf(kRegistered));
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
     EXPECT_EQ(driverItem(),
               "Biblioteca do driver: " + test::toDosPath(folder.path()) + "\\dbexpint.dll (getSQLDriverINTERBASE)");
 }

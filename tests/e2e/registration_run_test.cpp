@@ -28,12 +28,6 @@ const std::vector<ModelRow> kOthers = {
     {"XMORZA 584", 9, "parecido"},
 };
 
-std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others) {
-    others.push_back({"REP MORZA", 2, std::nullopt});
-    others.push_back({"MORZA 584", 9, std::nullopt});
-    others.push_back({"MORZA KIRO", 15, std::nullopt});
-    return others;
-}
 
 class RegistrationRunTest : public E2eTest {
 protected:
