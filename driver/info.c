@@ -54,10 +54,11 @@ DbxResult dbx_rows_affected_from_info(const char *info, size_t size, int64_t *ro
 }
 
 /* The first text of a version item: a count of texts, then each text after
- * its length byte. */
+ * its length byte. A later item of the kind replaces an earlier one. */
 static void first_version_text(const unsigned char *data, size_t length, char *out, size_t out_size)
 {
     size_t text_length;
+    out[0] = '\0';
     if (length < 2 || data[0] == 0) return;
     text_length = data[1];
     if (text_length > length - 2) text_length = length - 2;

@@ -66,9 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(std::memchr(server.version, '\0', sizeof server.version) != nullptr);
     const Plain plain = plainReading(answer);
-    const std::string expected = plain.firebird.empty() ? plain.version : plain.firebird;
     // A NUL inside a text ends it as the program reads it.
-    FUZZ_CHECK(std::string(server.version) == expected.substr(0, expected.find('\0')));
-    FUZZ_CHECK(server.lock_timeout == (!plain.firebird.empty() && firebirdTwoOrLater(plain.firebird) ? 1 : 0));
+    const std::string firebird = plain.firebird.substr(0, plain.firebird.find('\0'));
+    const std::string version = plain.version.substr(0, plain.version.find('\0'));
+    FUZZ_CHECK(std::string(server.version) == (firebird.empty() ? version : firebird));
+    FUZZ_CHECK(server.lock_timeout == (!firebird.empty() && firebirdTwoOrLater(firebird) ? 1 : 0));
     return 0;
 }
