@@ -19,14 +19,13 @@ using test::describe;
 using test::endedWith;
 
 const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
-const std::vector<ModelRow> kRows = kOthers;
 
 class LibrarySearchTest : public E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
         if (HasFatalFailure()) return;
-        createModelo(kRows);
+        createModelo(kOthers);
         keepRunLog();
     }
     // The stand-in under `name` in `folder` of the test's folder: its path.
@@ -53,7 +52,7 @@ TEST_F(LibrarySearchTest, ClientLibraryInTheStartFolderIsNotLoaded) {
     const test::ExitStatus status = runToBox(folder, kTitle, kDatabaseNotFound, {}, dir_.file("downloads"));
     EXPECT_TRUE(endedWith(status, 1)) << describe(status);
     EXPECT_FALSE(loaded(planted)) << test::readBytes(planted + ".calls");
-    EXPECT_EQ(modelo(), rowsOf(kRows));
+    EXPECT_EQ(modelo(), rowsOf(kOthers));
 }
 
 // The driver library named without a folder is the one in the program's

@@ -62,13 +62,18 @@ TEST(ProgramResourcesTest, MainIconGroupHoldsEightImagesInBrazilianPortuguese) {
     }
 }
 
+// The program's application manifest; empty when it carries none.
+std::string manifestOf(const std::string& exe) {
+    const auto resources = ReadPeResources(exe);
+    const PeResource* manifest = find(resources, "#24", "#1");
+    return manifest ? manifest->data : std::string();
+}
+
 TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
     const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
     ORV_NEED_SHIPPED(exe);
-    const auto resources = ReadPeResources(exe);
-    const PeResource* manifest = find(resources, "#24", "#1");
-    ASSERT_NE(manifest, nullptr) << "no application manifest";
-    const std::string& xml = manifest->data;
+    const std::string xml = manifestOf(exe);
+    ASSERT_FALSE(xml.empty()) << "no application manifest";
     for (const char* part : {"type=\"win32\"", "version=\"1.0.0.0\"", "processorArchitecture=\"*\"",
                              "name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
                              "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""})
@@ -81,10 +86,8 @@ TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
 TEST(ProgramResourcesTest, ManifestAsksForNoElevationNamesTheSystemsAndIsDpiAware) {
     const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
     ORV_NEED_SHIPPED(exe);
-    const auto resources = ReadPeResources(exe);
-    const PeResource* manifest = find(resources, "#24", "#1");
-    ASSERT_NE(manifest, nullptr) << "no application manifest";
-    const std::string& xml = manifest->data;
+    const std::string xml = manifestOf(exe);
+    ASSERT_FALSE(xml.empty()) << "no application manifest";
     // The trust section in the namespace Windows XP before SP3 reads without failing.
     for (const char* part :
          {"<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v2\">",
