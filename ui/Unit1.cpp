@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <exception>
 #include <iterator>
 
@@ -77,17 +78,26 @@ void TForm1::RunStatement(const char* sql) {
 // Every model's two statements in one transaction: a model is never left
 // deleted without its new row, nor doubled. Where the server cannot bound a
 // lock wait itself the transaction is tried again, which is safe since a try
-// replaces the rows whole; the bar counts each try afresh.
+// replaces the rows whole; the bar counts each try afresh. The database work
+// runs aside, so that the window answers while it waits on somebody else's
+// lock or on the server; only this thread touches the window.
 bool TForm1::RegisterModels() {
-    try {
-        RunInTransaction(*DM->SQLConnection1, kRegistration, [this] {
-            ProgressBar1->SetPosition(0);
+    std::atomic<int> replaced{0};  // models of the current try, told by the work's thread
+    auto work = [this, &replaced](const TApplication::Nudge& nudge) {
+        RunInTransaction(*DM->SQLConnection1, kRegistration, [this, &replaced, &nudge] {
+            replaced = 0;
+            nudge();
             for (const package::ModelStatements& model : kModels) {
                 RunStatement(model.deleteStatement);
                 RunStatement(model.insertStatement);
-                ProgressBar1->SetPosition(ProgressBar1->Position() + 1);
+                ++replaced;
+                nudge();
             }
         });
+    };
+    auto showProgress = [this, &replaced] { ProgressBar1->SetPosition(replaced); };
+    try {
+        Application->RunAside(work, showProgress);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -6,6 +6,7 @@
 #include "platform/forms/form.h"
 #include "platform/os/error.h"
 #include "platform/os/executable.h"
+#include "platform/os/worker_thread.h"
 
 namespace orv {
 
@@ -99,6 +100,32 @@ bool TApplication::ProcessMessage() {
 void TApplication::ProcessMessages() {
     while (ProcessMessage()) {
     }
+}
+
+void TApplication::RunAside(void (*work)(void*, const Nudge&), void* workContext, void (*onNudge)(void*),
+                            void* nudgeContext) {
+    struct Aside {
+        void (*work)(void*, const Nudge&);
+        void* context;
+        Nudge nudge;
+    };
+    const UniqueHandle nudged(check(CreateEventA(nullptr, FALSE, FALSE, nullptr), "CreateEventA"));
+    Aside aside{work, workContext, Nudge(nudged.get())};
+    const WorkerThread worker([](void* a) { auto& it = *static_cast<Aside*>(a); it.work(it.context, it.nudge); },
+                              &aside);
+    const HANDLE waited[] = {worker.Ended(), nudged.get()};
+    for (;;) {
+        ProcessMessages();
+        const DWORD woken = MsgWaitForMultipleObjects(2, waited, FALSE, INFINITE, QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0) break;
+        if (woken == WAIT_OBJECT_0 + 1) onNudge(nudgeContext);
+        if (woken == WAIT_FAILED) {
+            WaitForSingleObject(worker.Ended(), INFINITE);
+            break;
+        }
+    }
+    onNudge(nudgeContext);
+    worker.RethrowFailure();
 }
 
 void TApplication::ShowException(const std::exception& e) {

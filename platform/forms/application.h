@@ -51,6 +51,25 @@ public:
     void Terminate();
     // Handles every pending event now, repaints included.
     void ProcessMessages();
+    // Runs `work(nudge)` on a thread of its own while this thread goes on
+    // handling events (a termination request included), so that the windows
+    // keep answering however long the work waits; returns once it has ended,
+    // and throws what it threw, or SystemError when no thread can be made.
+    // Whenever the work calls nudge(), `onNudge()` runs here, where the
+    // windows may be touched; once more at the end.
+    template <class Work, class OnNudge>
+    void RunAside(Work& work, OnNudge& onNudge) {
+        RunAside([](void* w, const Nudge& nudge) { (*static_cast<Work*>(w))(nudge); }, &work,
+                 [](void* n) { (*static_cast<OnNudge*>(n))(); }, &onNudge);
+    }
+    class Nudge {
+    public:
+        explicit Nudge(HANDLE event) noexcept : event_(event) {}
+        void operator()() const noexcept { ::SetEvent(event_); }
+
+    private:
+        HANDLE event_;
+    };
 
     // The standard error box for an exception that escaped an event handler.
     void ShowException(const std::exception& e);
@@ -59,6 +78,7 @@ private:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void NoteCreated(TComponent& object);
     bool ProcessMessage();
+    void RunAside(void (*work)(void*, const Nudge&), void* workContext, void (*onNudge)(void*), void* nudgeContext);
 
     std::string title_;
     UniqueWindow window_;
