@@ -23,5 +23,6 @@ void closeWindow(const Args& args);
 void systemClose(const Args& args);
 void describeScreen(const Args& args);
 void captureWindow(const Args& args);
+void pingWindow(const Args& args);
 
 }  // namespace robot

@@ -20,6 +20,7 @@ const Command commands[] = {
     {"list", robot::listWindows},      {"wait", robot::waitForWindow},   {"wait-gone", robot::waitUntilGone},
     {"dump", robot::dumpWindow},       {"click", robot::clickButton},    {"close", robot::closeWindow},
     {"sysclose", robot::systemClose},  {"screen", robot::describeScreen}, {"capture", robot::captureWindow},
+    {"ping", robot::pingWindow},
 };
 
 const char usage[] =
@@ -32,7 +33,8 @@ const char usage[] =
     "  close     --hwnd H                        posts WM_CLOSE\n"
     "  sysclose  --hwnd H [--send [--timeout MS]]  WM_SYSCOMMAND SC_CLOSE\n"
     "  screen                                    screen size and work area\n"
-    "  capture   --hwnd H --out FILE.bmp [--window]\n";
+    "  capture   --hwnd H --out FILE.bmp [--window]\n"
+    "  ping      --hwnd H [--every MS] [--until T] [--timeout MS] [--for MS]\n";
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The run on a busy site: somebody else's lock on MODELO held past the run's
 // bound or let go within it, the server lost while a statement waits, and
-// two copies started together on two workstations.
+// two copies started together on two workstations; and the window answering
+// while the server hangs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,34 +39,7 @@ std::vector<Row> registeredBesideOthers() {
             {"REP MORZA", "2", test::FirebirdDb::kNull}};
 }
 
-class BusySiteTest : public E2eTest {
-protected:
-    // No message box of the run's program is up.
-    ::testing::AssertionResult noBox(ProgramRun& run) {
-        test::WindowQuery boxes;
-        boxes.className = "#32770";
-        boxes.exe = run.exeName();
-        const std::vector<Window> found = robot_.list(boxes);
-        if (found.empty()) return ::testing::AssertionSuccess();
-        ::testing::AssertionResult failure = ::testing::AssertionFailure();
-        for (const Window& box : found) failure << "a box captioned \"" << box.text << "\" is up; ";
-        return failure;
-    }
-
-    // Once the run has begun: Label1 says so (read without the program's
-    // thread, which is held up).
-    void waitUntilRunning(Hwnd form) { waitUntilRunning(robot_, form); }
-    static void waitUntilRunning(const test::Robot& robot, Hwnd form) {
-        const auto deadline = Clock::now() + kSafety;
-        for (;;) {
-            const Window window = readWhileBusy(robot, form);
-            const Window* label = window.find("Static");
-            if (label && label->text == kRunning) return;
-            if (Clock::now() >= deadline) throw std::runtime_error("the run did not begin");
-            std::this_thread::sleep_for(100ms);
-        }
-    }
-};
+using BusySiteTest = E2eTest;
 
 // A row of a model changed by another attachment and never committed: the
 // run waits for it at its start, 30 s at most, then reports the failure and
@@ -161,6 +135,38 @@ TEST_F(ServerLostTest, ServerKilledWhileAStatementWaitsFailsTheRunAndLeavesTheTa
     EXPECT_TRUE(endedWith(status, 1)) << describe(status);
 
     lock.reset();  // its attachment went with the server
+    server_->start();
+    db_->reconnect();
+    EXPECT_EQ(modelo(), before);
+}
+
+// The server stops answering in the middle of a statement: the run waits for
+// it as long as it takes (no time-out of its own), its window answering
+// meanwhile, and fails once the server is gone.
+TEST_F(ServerLostTest, WindowAnswersWhileTheServerHangsInAStatement) {
+    constexpr auto kHung = 4s;
+    createModelo(kRows);
+    const std::vector<Row> before = modelo();
+    const ProgramFolder folder = install();
+
+    std::unique_ptr<RowLock> lock = holdInserts();
+    ProgramRun run(folder);
+    const Window form = mainWindow(run);
+    std::future<test::Answers> answers = watchAnswers(form.hwnd, kFailed, kSafety + kHung);
+    waitUntilWaiting(kFirstInsert);
+    server_->freeze();
+    std::this_thread::sleep_for(kHung);
+    EXPECT_TRUE(noBox(run)) << "the run gave up on a server that only hangs";
+    server_->kill();
+
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
+    EXPECT_TRUE(answeredThroughout(answers.get(), kHung / 250ms));
+    EXPECT_TRUE(test::showsBox(box, kFailedBox, "error"));
+    pressOk(box);
+    const test::ExitStatus status = run.finish();
+    EXPECT_TRUE(endedWith(status, 1)) << describe(status);
+
+    lock.reset();
     server_->start();
     db_->reconnect();
     EXPECT_EQ(modelo(), before);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -149,7 +150,8 @@ struct RowLock::Handles {
     isc_tr_handle tr{};
 };
 
-RowLock::RowLock(const test::FirebirdDb& db, const std::string& update) : handles_(std::make_unique<Handles>()) {
+RowLock::RowLock(const test::FirebirdDb& db, const std::string& update, const std::string& reservedTable)
+    : handles_(std::make_unique<Handles>()) {
     test::ParameterBlock dpb(isc_dpb_version1);
     dpb.text(isc_dpb_user_name, test::kFirebirdUser);
     dpb.text(isc_dpb_password, test::firebirdPassword());
@@ -157,12 +159,21 @@ RowLock::RowLock(const test::FirebirdDb& db, const std::string& update) : handle
     ISC_STATUS_ARRAY status{};
     isc_attach_database(status, 0, name.c_str(), &handles_->db, dpb.size(), dpb.data());
     test::checkStatus(status, "attach " + name);
-    const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    isc_start_transaction(status, &handles_->tr, 1, &handles_->db, static_cast<unsigned short>(sizeof tpb), tpb);
+    std::string tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+    if (!reservedTable.empty()) {
+        tpb += {isc_tpb_lock_write, static_cast<char>(reservedTable.size())};
+        tpb += reservedTable;
+        tpb += isc_tpb_protected;
+    }
+    isc_start_transaction(status, &handles_->tr, 1, &handles_->db, static_cast<unsigned short>(tpb.size()),
+                          tpb.data());
     try {
         test::checkStatus(status, "start transaction");
-        isc_dsql_execute_immediate(status, &handles_->db, &handles_->tr, 0, update.c_str(), SQL_DIALECT_V6, nullptr);
-        test::checkStatus(status, update);
+        if (!update.empty()) {
+            isc_dsql_execute_immediate(status, &handles_->db, &handles_->tr, 0, update.c_str(), SQL_DIALECT_V6,
+                                       nullptr);
+            test::checkStatus(status, update);
+        }
     } catch (...) {
         release();
         ISC_STATUS_ARRAY ignored{};
@@ -344,6 +355,51 @@ Window E2eTest::readWhileBusy(const test::Robot& robot, Hwnd hwnd) {
     std::vector<Window> roots = test::parseWindows(result.out);
     if (roots.size() != 1) throw std::runtime_error("the robot read nothing of the window: " + result.err);
     return roots.front();
+}
+
+std::future<test::Answers> E2eTest::watchAnswers(Hwnd form, const std::string& until, std::chrono::seconds length) {
+    return std::async(std::launch::async, [this, form, until, length] {
+        return robot_.ping(form, until, std::chrono::milliseconds(250), length);
+    });
+}
+
+::testing::AssertionResult E2eTest::answeredThroughout(const test::Answers& answers, long atLeast) {
+    std::cout << answers.answered << " answers, the slowest " << answers.slowest.count() << " ms, "
+              << answers.slowestAt.count() << " ms after the first ask" << std::endl;
+    if (answers.ended != "until")
+        return ::testing::AssertionFailure() << "the watch ended (" << answers.ended << ") before the run's report";
+    if (answers.unanswered != 0)
+        return ::testing::AssertionFailure() << answers.unanswered << " asks went unanswered for 5 s";
+    if (answers.slowest >= std::chrono::seconds(1))
+        return ::testing::AssertionFailure() << "an answer took " << answers.slowest.count() << " ms, "
+                                             << answers.slowestAt.count() << " ms after the first ask";
+    if (answers.answered < atLeast)
+        return ::testing::AssertionFailure() << "only " << answers.answered << " answers, not through the wait";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult E2eTest::noBox(ProgramRun& run) {
+    test::WindowQuery boxes;
+    boxes.className = "#32770";
+    boxes.exe = run.exeName();
+    const std::vector<Window> found = robot_.list(boxes);
+    if (found.empty()) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    for (const Window& box : found) failure << "a box captioned \"" << box.text << "\" is up; ";
+    return failure;
+}
+
+void E2eTest::waitUntilRunning(Hwnd form) { waitUntilRunning(robot_, form); }
+
+void E2eTest::waitUntilRunning(const test::Robot& robot, Hwnd form) {
+    const auto deadline = std::chrono::steady_clock::now() + kSafety;
+    for (;;) {
+        const Window window = readWhileBusy(robot, form);
+        const Window* label = window.find("Static");
+        if (label && label->text == kRunning) return;
+        if (std::chrono::steady_clock::now() >= deadline) throw std::runtime_error("the run did not begin");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 std::unique_ptr<RowLock> E2eTest::holdInserts() {

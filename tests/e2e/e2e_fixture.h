@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,10 +108,12 @@ private:
 
 // An uncommitted UPDATE, in a transaction and attachment of its own: other
 // statements that touch the same rows wait (or fail) until release(). A run
-// reserves MODELO, so an update of MODELO holds the run at its start.
+// reserves MODELO, so an update of MODELO holds the run at its start. With
+// `reservedTable` the transaction also reserves that table for protected
+// writing from its start (`update` may then be empty), as a run does.
 class RowLock {
 public:
-    RowLock(const test::FirebirdDb& db, const std::string& update);
+    RowLock(const test::FirebirdDb& db, const std::string& update, const std::string& reservedTable = {});
     // Rolls back if still held; a lock whose server was lost just goes.
     ~RowLock();
     RowLock(const RowLock&) = delete;
@@ -183,6 +186,18 @@ protected:
     Window readWhileBusy(Hwnd hwnd);
     // The same through the robot of another workstation.
     static Window readWhileBusy(const test::Robot& robot, Hwnd hwnd);
+    // Asks the run's window (WM_NULL) every 250 ms, aside, from now until it
+    // shows `until` (the text its report sets before its one second's pause).
+    std::future<test::Answers> watchAnswers(Hwnd form, const std::string& until, std::chrono::seconds length);
+    // Every answer came within a second, none was missing, the watch lasted
+    // until the report, and at least `atLeast` answers were asked for.
+    static ::testing::AssertionResult answeredThroughout(const test::Answers& answers, long atLeast);
+    // No message box of the run's program is up.
+    ::testing::AssertionResult noBox(ProgramRun& run);
+    // Once the run has begun: Label1 says so (read without the program's
+    // thread, which may be held up).
+    void waitUntilRunning(Hwnd form);
+    static void waitUntilRunning(const test::Robot& robot, Hwnd form);
     // Makes the run's INSERTs wait inside the server for as long as the lock
     // returned is held: a trigger on MODELO (which must exist) changes the
     // one row of a table GATE, and the lock holds that row. Unlike a lock on

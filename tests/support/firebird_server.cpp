@@ -199,6 +199,10 @@ bool FirebirdServer::running() {
     return false;
 }
 
+void FirebirdServer::freeze() {
+    if (running()) ::kill(-pid_, SIGSTOP);
+}
+
 void FirebirdServer::kill() {
     if (!running()) return;
     ::kill(-pid_, SIGKILL);

@@ -32,6 +32,9 @@ public:
 
     // SIGKILL, as a crash would end it: its clients lose their attachments.
     void kill();
+    // SIGSTOP, as a hung server: it keeps its clients' connections (the
+    // kernel still accepts them) and answers none of them until killed.
+    void freeze();
     // Starts it again on the same root and port.
     void start();
 

@@ -295,6 +295,24 @@ void Robot::close(Hwnd hwnd) const { runChecked({"close", "--hwnd", handleText(h
 
 void Robot::systemClose(Hwnd hwnd) const { runChecked({"sysclose", "--hwnd", handleText(hwnd)}); }
 
+Answers Robot::ping(Hwnd hwnd, const std::string& until, Ms every, Ms length) const {
+    const std::vector<std::string> args = {"ping",    "--hwnd", handleText(hwnd),
+                                           "--until", escapeBytes(until),
+                                           "--every", msText(every),
+                                           "--for",   msText(length)};
+    for (const Record& record : parseRecords(runChecked(args, length + Ms(30000)))) {
+        if (record.kind != "ping") continue;
+        Answers answers;
+        answers.answered = record.number("answered");
+        answers.unanswered = record.number("unanswered");
+        answers.slowest = Ms(record.number("slowest"));
+        answers.slowestAt = Ms(record.number("slowest_at"));
+        answers.ended = record.raw("ended");
+        return answers;
+    }
+    throw std::runtime_error("robot ping printed nothing");
+}
+
 Screen Robot::screen() const {
     for (const Record& record : parseRecords(runChecked({"screen"}))) {
         if (record.kind != "screen") continue;

@@ -67,6 +67,15 @@ struct MessageBoxInfo {
     std::string icon;  // "information", "error", "warning", "question", "none" or "unknown"
 };
 
+// How a window answered the robot's WM_NULL, asked again and again.
+struct Answers {
+    long answered = 0;
+    long unanswered = 0;  // not answered within the robot's 5 s
+    std::chrono::milliseconds slowest{0};
+    std::chrono::milliseconds slowestAt{0};  // when that one was sent, since the first
+    std::string ended;  // "until" (the text showed), "gone" (the window) or "time"
+};
+
 struct Screen {
     int width = 0;
     int height = 0;
@@ -119,6 +128,11 @@ public:
     void clickButtonId(Hwnd dialog, int id, bool viaCommand = false) const;
     void close(Hwnd hwnd) const;        // posts WM_CLOSE
     void systemClose(Hwnd hwnd) const;  // posts WM_SYSCOMMAND SC_CLOSE
+
+    // Asks the window every `every` (WM_NULL, SendMessageTimeout) until one of
+    // its controls shows `until`, the window is gone or `length` has passed;
+    // an answer that came once `until` showed is left out.
+    Answers ping(Hwnd hwnd, const std::string& until, Ms every, Ms length) const;
 
     Screen screen() const;
     // What the screen shows of the window's client area (or of the whole window).
