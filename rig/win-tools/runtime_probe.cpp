@@ -2,6 +2,9 @@
 // in the program would, with the runtime's throw helpers replaced as in what
 // ships, and prints what arrives for each case, one line each:
 //   case=NAME caught=error|other|nothing text=WHAT
+// Last, two threads throw, catch and throw again from inside their handlers
+// at once, as the program's two may: each counts the exceptions that arrived
+// as thrown ("case=threads caught=error text=OWN+WORKER").
 #include <fcntl.h>
 #include <io.h>
 
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "platform/os/error.h"
+#include "platform/os/worker_thread.h"
 
 namespace {
 
@@ -30,6 +34,42 @@ void probe(const char* name, Misuse misuse) {
     std::printf("case=%s caught=%s text=%s\n", name, caught, text.c_str());
 }
 
+// Each round throws `name`, and from inside its handler `name` again with
+// "+", so that both threads hold caught exceptions while the other throws.
+long throwAndCatch(const char* name, long rounds) {
+    long arrived = 0;
+    const std::string again = std::string(name) + "+";
+    for (long i = 0; i < rounds; ++i) {
+        try {
+            try {
+                throw orv::Error(name);
+            } catch (const orv::Error& first) {
+                if (std::uncaught_exceptions() != 0 || first.what() != std::string(name)) continue;
+                throw orv::Error(again);
+            }
+        } catch (const orv::Error& second) {
+            if (std::uncaught_exceptions() == 0 && second.what() == again) ++arrived;
+        }
+    }
+    return arrived;
+}
+
+void probeThreads(long rounds) {
+    long worker = 0;
+    struct Work {
+        long rounds;
+        long* arrived;
+    } work{rounds, &worker};
+    long own = 0;
+    {
+        const orv::WorkerThread thread(
+            [](void* w) { *static_cast<Work*>(w)->arrived = throwAndCatch("worker", static_cast<Work*>(w)->rounds); },
+            &work);
+        own = throwAndCatch("own", rounds);
+    }
+    std::printf("case=threads caught=error text=%ld+%ld\n", own, worker);
+}
+
 }  // namespace
 
 int main(int argc, char**) {
@@ -45,5 +85,6 @@ int main(int argc, char**) {
     probe("vector-size", [&] { std::vector<char> huge(std::vector<char>().max_size() + past); });
     probe("stoll-letters", [&] { return std::stoll("x" + text); });
     probe("stoll-range", [&] { return std::stoll("99999999999999999999" + std::to_string(past)); });
+    probeThreads(20000);
     return 0;
 }

@@ -2,6 +2,8 @@
 // container must still fail as an exception the program's guarded blocks
 // catch (orv::Error, a std::exception), with the runtime's text, its numbers
 // filled in. runtime_probe.exe links the replacement as the program does.
+// The replacement keeps the exceptions being handled per thread: two threads
+// that throw at once each catch their own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +35,7 @@ TEST_F(ShippedRuntimeTest, MisusedStringsAndContainersThrowThePlatformsError) {
         {"vector-size", "cannot create std::vector larger than max_size()"},
         {"stoll-letters", "stoll"},
         {"stoll-range", "stoll"},
+        {"threads", "20000+20000"},
     };
     for (const auto& c : cases) {
         const std::string line = std::string("case=") + c.name + " caught=error text=" + c.text + "\n";
