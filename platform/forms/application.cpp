@@ -16,6 +16,12 @@ namespace {
 
 const char kApplicationClass[] = "TApplication";
 
+// Every kind of message, as the 95 family and NT 4 name them: the headers'
+// QS_ALLINPUT adds later kinds (raw input, touch), which make those systems
+// and Windows 2000 refuse the wait.
+constexpr DWORD kEveryMessage =
+    QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_SENDMESSAGE | QS_HOTKEY;
+
 // The title the platform gives an application until the program names it
 // (the notice of a refused second copy shows it), made as the platform
 // makes it: from at most the first 255 characters of the path, read as OEM
@@ -116,7 +122,7 @@ void TApplication::RunAside(void (*work)(void*, const Nudge&), void* workContext
     const HANDLE waited[] = {worker.Ended(), nudged.get()};
     for (;;) {
         ProcessMessages();
-        const DWORD woken = MsgWaitForMultipleObjects(2, waited, FALSE, INFINITE, QS_ALLINPUT);
+        const DWORD woken = MsgWaitForMultipleObjects(2, waited, FALSE, INFINITE, kEveryMessage);
         if (woken == WAIT_OBJECT_0) break;
         if (woken == WAIT_OBJECT_0 + 1) onNudge(nudgeContext);
         if (woken == WAIT_FAILED) {
