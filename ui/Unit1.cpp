@@ -69,8 +69,8 @@ void TForm1::Timer1Timer(TObject*) {
     SpeedButton1->Click();
 }
 
+// The query keeps nothing open between statements: its text is replaced whole.
 void TForm1::RunStatement(const char* sql) {
-    SQLQuery1->Close();
     SQLQuery1->SQL().Clear();
     SQLQuery1->SQL().Add(sql);
     SQLQuery1->ExecSQL();

@@ -1,5 +1,6 @@
 // The access layer's per-user registry values under Wine: each moves one of
-// the two registry files away from the executable's folder. These tests
+// its two files, the definitions file of the driver lookup or the drivers
+// file, away from the executable's folder. These tests
 // change the prefix's registry and so run alone.
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
     std::string elsewhere;
 };
 
-TEST_F(SqlProbeRegistry, ConnectionRegistryFileValueNamesWhereTheDriverNameIsRead) {
+TEST_F(SqlProbeRegistry, DefinitionsFileValueNamesWhereTheDriverNameIsRead) {
     // Beside the executable: the parameters, with a driver name nobody registered.
     std::string beside = definition();
     beside.replace(beside.find("DriverName=Interbase"), 20, "DriverName=Nobody");
@@ -44,7 +45,7 @@ TEST_F(SqlProbeRegistry, ConnectionRegistryFileValueNamesWhereTheDriverNameIsRea
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM MODELO"), "1");  // the parameters beside the executable
 }
 
-TEST_F(SqlProbeRegistry, DriverRegistryFileValueNamesWhereTheDriverIsRead) {
+TEST_F(SqlProbeRegistry, DriversFileValueNamesWhereTheDriverIsRead) {
     test::writeBytes(besideExe("dbxconnections.ini"), definition());
     const std::string registry = elsewhere + "/drivers.ini";
     test::writeBytes(registry, test::SqlProbe::driverRegistry());
