@@ -429,11 +429,11 @@ TEST_F(RunLogTest, FilesNamedInTheRegistryAreSaidSo) {
     createModelo(kRows);
     const ProgramFolder folder = install();
     const std::string elsewhere = dir_.makeDir("elsewhere");
-    fs::copy_file(folder.path() + "/dbxconnections.ini", elsewhere + "/connections.ini");
+    fs::copy_file(folder.path() + "/dbxconnections.ini", elsewhere + "/definitions.ini");
     fs::copy_file(folder.path() + "/dbxdrivers.ini", elsewhere + "/drivers.ini");
-    const std::string connections = test::toDosPath(elsewhere + "/connections.ini");
+    const std::string lookupFile = test::toDosPath(elsewhere + "/definitions.ini");
     const std::string drivers = test::toDosPath(elsewhere + "/drivers.ini");
-    const bool set = test::setWineRegistryValue(key, "Connection Registry File", connections) &&
+    const bool set = test::setWineRegistryValue(key, "Connection Registry File", lookupFile) &&
                      test::setWineRegistryValue(key, "Driver Registry File", drivers);
 
     const int code = set ? runToOnlyBox(folder, kBoxCaption, kDoneBox) : -1;
@@ -446,11 +446,11 @@ TEST_F(RunLogTest, FilesNamedInTheRegistryAreSaidSo) {
     const std::string named = " (indicado em HKCU\\Software\\Borland\\DBExpress)";
     const Block& block = all.front();
     const std::string label = "Defini\xE7\xF5" "es: ";
-    std::vector<std::string> definitions;
+    std::vector<std::string> read;
     for (const std::string& item : block.items)
-        if (startsWith(item, label)) definitions.push_back(item);
-    EXPECT_EQ(definitions, (std::vector<std::string>{label + test::toDosPath(folder.path()) + "\\dbxconnections.ini",
-                                                     label + connections + named}))
+        if (startsWith(item, label)) read.push_back(item);
+    EXPECT_EQ(read, (std::vector<std::string>{label + test::toDosPath(folder.path()) + "\\dbxconnections.ini",
+                                              label + lookupFile + named}))
         << logText();
     EXPECT_NE(block.find("Registro de drivers: " + drivers + named), nullptr) << logText();
     expectNoSecrets();

@@ -35,7 +35,7 @@ TEST_F(SqlProbeRegistry, DefinitionsFileValueNamesWhereTheDriverNameIsRead) {
     beside.replace(beside.find("DriverName=Interbase"), 20, "DriverName=Nobody");
     test::writeBytes(besideExe("dbxconnections.ini"), beside);
     test::writeBytes(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
-    const std::string registry = elsewhere + "/connections.ini";
+    const std::string registry = elsewhere + "/definitions.ini";
     test::writeBytes(registry, "[OrvandelConnection]\r\nDriverName=Interbase\r\nDatabase=ignored\r\n");
 
     EXPECT_EQ(run({}).out, "open=failed\n");
