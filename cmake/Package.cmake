@@ -207,7 +207,7 @@ function(_orv_file_name_fault cps text out)
 endfunction()
 
 # What orv_read_package sets in its caller's scope, each as ORV_PACKAGE_<name>.
-set(_orv_package_results FILE EXE MODEL_COUNT MODELS_CPP MODEL_ENTRIES EXE_BYTES DESCRIPTION DESCRIPTION_RC
+set(_orv_package_results FILE EXE MODEL_COUNT MODELS MODEL_ENTRIES EXE_BYTES DESCRIPTION DESCRIPTION_RC
   EXE_C TITLE_C CAPTION_C HEADING_C LEFTOVER_C CAPTION_LAYOUT HEADING_LAYOUT MANIFEST_NAME)
 
 # Reads the description; sets ORV_PACKAGE_* in the caller's scope or stops.
@@ -226,7 +226,7 @@ function(orv_read_package file)
   set(model_ptbr_keys "")
   set(model_texts "")
   set(model_entries "")
-  set(models_cpp "")
+  set(models_data "")
   foreach(key IN LISTS ORV_PACKAGE_KEYS)
     set(line_of_${key} "")
   endforeach()
@@ -403,11 +403,14 @@ function(_orv_package_model where number value_cps)
   set(entry ${name_bytes} ${code_bytes})
   string(REPLACE ";" "." entry "${entry}")
   list(APPEND model_entries "${entry}")
+  # The name as a C literal and the code, for the program's statements; one
+  # line of the header's macro each, the last without its continuation.
   _orv_c_literal("${name_bytes}" name_c)
-  string(APPEND models_cpp
-    "    {\"DELETE FROM MODELO WHERE EQUIP = '${name_c}'\",\n"
-    "     \"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('${name_c}', ${code})\"},\n")
-  foreach(kept faults model_names model_lines model_unicode_keys model_ptbr_keys model_texts model_entries models_cpp)
+  if(NOT models_data STREQUAL "")
+    string(APPEND models_data " \\\n")
+  endif()
+  string(APPEND models_data "    MODEL(\"${name_c}\", ${code})")
+  foreach(kept faults model_names model_lines model_unicode_keys model_ptbr_keys model_texts model_entries models_data)
     set(${kept} "${${kept}}" PARENT_SCOPE)
   endforeach()
 endfunction()
@@ -576,7 +579,7 @@ function(_orv_package_outputs file)
   set(ORV_PACKAGE_FILE "${file}" PARENT_SCOPE)
   set(ORV_PACKAGE_EXE "${text_exe}" PARENT_SCOPE)
   set(ORV_PACKAGE_MODEL_COUNT ${models} PARENT_SCOPE)
-  set(ORV_PACKAGE_MODELS_CPP "${models_cpp}" PARENT_SCOPE)
+  set(ORV_PACKAGE_MODELS "${models_data}" PARENT_SCOPE)
   set(ORV_PACKAGE_MODEL_ENTRIES "${model_entries}" PARENT_SCOPE)
   set(ORV_PACKAGE_EXE_BYTES "${bytes_exe}" PARENT_SCOPE)
   _orv_package_description("${text_title}" "${text_caption}" description)

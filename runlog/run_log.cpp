@@ -46,7 +46,7 @@ void noteSystem() {
                      Number(static_cast<long>(v.build)), v.text[0] ? " " : "", v.text});
 }
 
-// Where a definitions file is, and who named it.
+// Where one of the access layer's files is, and who named it.
 void noteFile(std::string_view label, const SqlFact& fact) noexcept {
     if (fact.flag) Note(label, {fact.text, " (indicado em HKCU\\", kAccessLayerSettingsKey, ")"});
     else Note(label, fact.text);
@@ -56,10 +56,7 @@ void noteSqlFact(const SqlFact& fact) noexcept {
     using Kind = SqlFact::Kind;
     switch (fact.kind) {
     case Kind::DefinitionsFile:
-        Note("Definições", fact.text);
-        break;
-    case Kind::ConnectionsFile:
-        noteFile("Registro de conexões", fact);
+        noteFile("Definições", fact);
         break;
     case Kind::DriversFile:
         noteFile("Registro de drivers", fact);

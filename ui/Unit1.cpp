@@ -9,11 +9,11 @@
 #include "runlog/run_log.h"
 #include "data/Unit2.h"
 #include "orv_package.h"
-#include "orv_package_models.h"
 #include "platform/forms/application.h"
 #include "platform/os/error.h"
 #include "platform/sql/sql_transaction.h"
 #include "process/terminate_processes.h"
+#include "ui/model_statements.h"
 
 using namespace orv;
 
@@ -22,7 +22,9 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The package's models and leftover come from its description, checked by the
-// build: the statements are fixed texts.
+// build: each model's statements, "DELETE FROM MODELO WHERE EQUIP = '<name>'"
+// and "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('<name>', <code>)", are
+// fixed texts the compiler makes (model_statements.h).
 using package::kModels;
 
 // Somebody else's lock is waited for this long, no longer: an unattended run
@@ -68,8 +70,8 @@ void TForm1::Timer1Timer(TObject*) {
     SpeedButton1->Click();
 }
 
+// The query keeps nothing open between statements: its text is replaced whole.
 void TForm1::RunStatement(const char* sql) {
-    SQLQuery1->Close();
     SQLQuery1->SQL().Clear();
     SQLQuery1->SQL().Add(sql);
     SQLQuery1->ExecSQL();

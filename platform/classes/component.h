@@ -23,7 +23,8 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 
 class TComponent : public TObject {
 public:
-    explicit TComponent(TComponent* owner) : owner_(owner) {}
+    // The owner takes the component over with InsertComponent.
+    explicit TComponent(TComponent* /*owner*/) {}
     // Destroys the owned components, last created first.
     ~TComponent() override;
 
@@ -31,12 +32,9 @@ public:
 
     const std::string& Name() const noexcept { return name_; }
     void SetName(const std::string& name) { name_ = name; }
-    TComponent* Owner() const noexcept { return owner_; }
 
     // Takes ownership of a component created with this one as its owner.
     TComponent& InsertComponent(std::unique_ptr<TComponent> component);
-    size_t ComponentCount() const noexcept { return components_.size(); }
-    TComponent& Component(size_t i) const { return *components_.at(i); }
     TComponent* FindComponent(const std::string& name) const;
     // Destroys the owned components now, last created first.
     void DestroyComponents() noexcept;
@@ -68,7 +66,6 @@ public:
 private:
     [[noreturn]] static void throwFieldMismatch(const std::string& name);
 
-    TComponent* owner_;
     std::string name_;
     std::vector<std::unique_ptr<TComponent>> components_;
     // Few entries each: lists, searched in order; a later entry of a name wins.

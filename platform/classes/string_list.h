@@ -10,9 +10,6 @@ public:
     void Clear() { lines_.clear(); }
     void Add(std::string line) { lines_.push_back(std::move(line)); }
     void Assign(std::vector<std::string> lines) { lines_ = std::move(lines); }
-    size_t Count() const noexcept { return lines_.size(); }
-    const std::string& operator[](size_t i) const { return lines_.at(i); }
-    const std::vector<std::string>& Lines() const noexcept { return lines_; }
 
     // Index of the first line whose key (text before the first "=") equals
     // `key` regardless of letter case, or -1.

@@ -12,7 +12,7 @@ AccessLayerFile settingOrBesideExecutable(const char* valueName, const char* fil
 }
 }  // namespace
 
-AccessLayerFile LocateConnectionsFile() {
+AccessLayerFile LocateDefinitionsFile() {
     return settingOrBesideExecutable("Connection Registry File", "dbxconnections.ini");
 }
 

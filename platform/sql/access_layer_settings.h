@@ -1,5 +1,6 @@
-// Where the database access layer finds its two definitions files: the
-// connections file (dbxconnections.ini) and the drivers file (dbxdrivers.ini).
+// Where the database access layer finds its two files: the definitions file
+// (dbxconnections.ini) it reads the driver name from, and the drivers file
+// (dbxdrivers.ini).
 #pragma once
 #include <string>
 
@@ -11,10 +12,10 @@ struct AccessLayerFile {
     bool fromSetting = false;
 };
 
-// The file named by the per-user setting "Connection Registry File" (the
-// access layer's own name for it), or "dbxconnections.ini" beside the
-// executable when it is missing or empty.
-AccessLayerFile LocateConnectionsFile();
+// The definitions file named by the per-user setting "Connection Registry
+// File" (the access layer's own name for it), or "dbxconnections.ini" beside
+// the executable when it is missing or empty.
+AccessLayerFile LocateDefinitionsFile();
 // The same for "Driver Registry File", or "dbxdrivers.ini" beside the executable.
 AccessLayerFile LocateDriversFile();
 

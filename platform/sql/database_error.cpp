@@ -2,9 +2,7 @@
 
 namespace orv {
 
-DatabaseError::DatabaseError(const std::string& context, std::string driverText, bool lockConflict)
-    : Error(driverText.empty() ? context : context + ": " + driverText),
-      driverText_(std::move(driverText)),
-      lockConflict_(lockConflict) {}
+DatabaseError::DatabaseError(const std::string& context, const std::string& driverText, bool lockConflict)
+    : Error(driverText.empty() ? context : context + ": " + driverText), lockConflict_(lockConflict) {}
 
 }  // namespace orv

@@ -6,18 +6,16 @@
 
 namespace orv {
 
-// Carries the driver's own description for diagnostics. Never shown to users;
-// the driver's text never holds the password.
+// Its text ends with the driver's own description, for diagnostics. Never
+// shown to users; the driver's text never holds the password.
 class DatabaseError : public Error {
 public:
-    DatabaseError(const std::string& context, std::string driverText, bool lockConflict = false);
-    const std::string& driverText() const noexcept { return driverText_; }
+    DatabaseError(const std::string& context, const std::string& driverText, bool lockConflict = false);
     // Another transaction's lock stood in the way (it was not waited for, or
     // waited for as long as allowed): trying again later may succeed.
     bool lockConflict() const noexcept { return lockConflict_; }
 
 private:
-    std::string driverText_;
     bool lockConflict_;
 };
 

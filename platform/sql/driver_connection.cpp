@@ -23,7 +23,7 @@ void DriverConnection::throwIfRefused(DbxResult result, const char* operation) c
     }
     text.resize(text.find('\0'));
     throw DatabaseError(std::string(operation) + " failed (result " + std::to_string(result) + ")",
-                        std::move(text), result == DBX_E_LOCK);
+                        text, result == DBX_E_LOCK);
 }
 
 void DriverConnection::setText(DbxOption option, const std::string& value) noexcept {

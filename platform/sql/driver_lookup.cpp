@@ -6,20 +6,13 @@
 
 namespace orv {
 
-namespace {
-TStringList section(const std::string& path, const std::string& name) {
-    TStringList lines;
-    lines.Assign(ReadDefinitionSection(path, name));
-    return lines;
-}
-}  // namespace
-
-DriverSettings LookUpDriver(const std::string& connectionsFile, const std::string& connectionName,
+DriverSettings LookUpDriver(const std::string& driverName, const std::string& connectionName,
                             const std::string& driversFile) {
+    if (driverName.empty()) throw Error({"no driver name for connection ", connectionName});
+    TStringList driver;
+    driver.Assign(ReadDefinitionSection(driversFile, driverName));
     DriverSettings s;
-    s.driverName = section(connectionsFile, connectionName).Value("DriverName");
-    if (s.driverName.empty()) throw Error({"no driver name for connection ", connectionName});
-    const TStringList driver = section(driversFile, s.driverName);
+    s.driverName = driverName;
     s.libraryName = driver.Value("LibraryName");
     s.vendorLib = driver.Value("VendorLib");
     s.getDriverFunc = driver.Value("GetDriverFunc");

@@ -1,5 +1,6 @@
-// Which driver a connection definition uses, from the access layer's
-// connections and drivers files.
+// Which driver a connection definition uses: the driver name its
+// definition gives, and that driver's section of the access layer's drivers
+// file.
 #pragma once
 #include <string>
 
@@ -12,12 +13,12 @@ struct DriverSettings {
     std::string getDriverFunc;
 };
 
-// The DriverName line of the connection's section in the connections file,
-// then LibraryName, VendorLib and GetDriverFunc from that driver's section in
-// the drivers file; both files read afresh. Throws orv::Error when a file
-// cannot be read or the driver, library, client library or entry point name
-// is empty.
-DriverSettings LookUpDriver(const std::string& connectionsFile, const std::string& connectionName,
+// The driver `driverName` (the DriverName line of the connection's
+// definition) with LibraryName, VendorLib and GetDriverFunc from its section
+// of the drivers file, read afresh. Throws orv::Error when the file cannot
+// be read or the driver, library, client library or entry point name is
+// empty.
+DriverSettings LookUpDriver(const std::string& driverName, const std::string& connectionName,
                             const std::string& driversFile);
 
 }  // namespace orv

@@ -48,26 +48,26 @@ struct TSQLConnection::Session {
 };
 
 TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {
-    AccessLayerFile found = LocateConnectionsFile();
-    connectionsFile_ = std::move(found.path);
-    connectionsFileFromSetting_ = found.fromSetting;
+    AccessLayerFile found = LocateDefinitionsFile();
+    definitionsFile_ = std::move(found.path);
+    definitionsFileFromSetting_ = found.fromSetting;
 }
 
 TSQLConnection::~TSQLConnection() = default;  // the session frees the connection and unloads the driver
 
 void TSQLConnection::SetProperty(const std::string& name, const PropertyValue& value) {
     if (name == "ConnectionName")
-        connectionName_ = value.asString(name);
+        SetConnectionName(value.asString(name));
     else if (name == "DriverName")
-        driverName_ = value.asString(name);
+        SetDriverName(value.asString(name));
     else if (name == "LibraryName")
-        libraryName_ = value.asString(name);
+        SetLibraryName(value.asString(name));
     else if (name == "GetDriverFunc")
-        getDriverFunc_ = value.asString(name);
+        SetGetDriverFunc(value.asString(name));
     else if (name == "VendorLib")
-        vendorLib_ = value.asString(name);
+        SetVendorLib(value.asString(name));
     else if (name == "LoadParamsOnConnect")
-        loadParamsOnConnect_ = value.asBool(name);
+        SetLoadParamsOnConnect(value.asBool(name));
     else if (name == "LoginPrompt")
         value.asBool(name);  // it never asks for a log-in
     else if (name == "Params")
@@ -77,31 +77,42 @@ void TSQLConnection::SetProperty(const std::string& name, const PropertyValue& v
 }
 
 void TSQLConnection::LoadParamsFromFile(const std::string& path) {
+    driverNameRead_ = false;
     tell(Fact::DefinitionsFile, path);
     params_.Assign(ReadDefinitionSection(path, connectionName_));
     tellSecrets(params_);
-    paramsLoaded_ = true;
+    driverNameRead_ = path == definitionsFile_;
+    readDriverName_ = params_.Value("DriverName");
+    readConnectionName_ = connectionName_;
 }
 
-void TSQLConnection::SetConnectionName(const std::string& name) {
-    if (name == connectionName_) return;
-    connectionName_ = name;
-    paramsLoaded_ = false;
+// The definitions file is read once for an open: the definition just loaded
+// from the lookup's own file serves it, whatever was done to the parameters
+// since. The per-user setting may name another file, read here.
+std::string TSQLConnection::definitionDriverName() {
+    const bool read = driverNameRead_ && readConnectionName_ == connectionName_;
+    driverNameRead_ = false;
+    if (read) return readDriverName_;
+    TellSql({Fact::DefinitionsFile, definitionsFile_, {}, 0, definitionsFileFromSetting_});
+    TStringList definition;
+    definition.Assign(ReadDefinitionSection(definitionsFile_, connectionName_));
+    return definition.Value("DriverName");
+}
+
+void TSQLConnection::lookUpDriver() {
+    const std::string driverName = definitionDriverName();
+    const AccessLayerFile drivers = LocateDriversFile();
+    TellSql({Fact::DriversFile, drivers.path, {}, 0, drivers.fromSetting});
+    const DriverSettings found = LookUpDriver(driverName, connectionName_, drivers.path);
+    driverName_ = found.driverName;
+    libraryName_ = found.libraryName;
+    vendorLib_ = found.vendorLib;
+    getDriverFunc_ = found.getDriverFunc;
 }
 
 void TSQLConnection::Open() {
     if (session_) return;
-    if (loadParamsOnConnect_) {
-        if (!paramsLoaded_) LoadParamsFromFile(connectionsFile_);
-        const AccessLayerFile drivers = LocateDriversFile();
-        TellSql({Fact::ConnectionsFile, connectionsFile_, {}, 0, connectionsFileFromSetting_});
-        TellSql({Fact::DriversFile, drivers.path, {}, 0, drivers.fromSetting});
-        const DriverSettings found = LookUpDriver(connectionsFile_, connectionName_, drivers.path);
-        driverName_ = found.driverName;
-        libraryName_ = found.libraryName;
-        vendorLib_ = found.vendorLib;
-        getDriverFunc_ = found.getDriverFunc;
-    }
+    if (loadParamsOnConnect_) lookUpDriver();
     tell(Fact::Driver, driverName_);
     const DriverChoice driver = ChooseDriver(libraryName_);
     TellSql({driver.ownLibrary ? Fact::OwnDriver : Fact::BuiltInDriver, driver.path, getDriverFunc_, 0,

@@ -8,9 +8,8 @@ namespace orv {
 
 struct SqlFact {
     enum class Kind : unsigned char {
-        DefinitionsFile,  // text: the definitions about to be read
-        ConnectionsFile,  // text: its path; flag: named by the per-user setting
-        DriversFile,      // likewise
+        DefinitionsFile,  // text: the definitions file about to be read; flag: named by the per-user setting
+        DriversFile,      // likewise, the drivers file
         Driver,           // text: the driver's name
         OwnDriver,        // text: the driver library; detail: its entry point
         BuiltInDriver,    // text: the library looked at instead; detail: the entry point asked for;

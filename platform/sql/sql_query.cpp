@@ -21,8 +21,9 @@ void TSQLQuery::SetProperty(const std::string& name, const PropertyValue& value)
 
 void TSQLQuery::Loaded() {
     if (connectionReference_.empty()) return;
-    connection_ = dynamic_cast<TSQLConnection*>(ResolveComponentReference(connectionReference_));
-    if (!connection_) throw Error({Name(), ": no connection component ", connectionReference_});
+    auto* connection = dynamic_cast<TSQLConnection*>(ResolveComponentReference(connectionReference_));
+    if (!connection) throw Error({Name(), ": no connection component ", connectionReference_});
+    SetSQLConnection(connection);
 }
 
 int64_t TSQLQuery::ExecSQL() {

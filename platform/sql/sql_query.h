@@ -1,4 +1,5 @@
-// The statement component: runs SQL text over a connection.
+// The statement component: runs SQL text over a connection. It holds no
+// result set or statement between executions, so it has nothing to close.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,15 +18,13 @@ public:
     const char* ClassName() const override { return "TSQLQuery"; }
     // SQLConnection takes a reference such as "DM.SQLConnection1", resolved in Loaded.
     void SetProperty(const std::string& name, const PropertyValue& value) override;
-    // Throws orv::Error when the stored reference names no connection component.
+    // Sets the connection the stored reference names; throws orv::Error when
+    // it names no connection component.
     void Loaded() override;
 
     void SetSQLConnection(TSQLConnection* connection) noexcept { connection_ = connection; }
-    TSQLConnection* SQLConnection() const noexcept { return connection_; }
 
     TStringList& SQL() noexcept { return sql_; }
-    // The component never holds an open result set, so there is nothing to release.
-    void Close() noexcept {}
     // Executes the SQL text as a prepared statement and returns the rows
     // affected. Throws orv::Error without a connection, on empty text or when
     // the driver refuses.

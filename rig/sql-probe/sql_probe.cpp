@@ -74,7 +74,6 @@ int main(int argc, char** argv) {
     query.SetSQLConnection(&connection);
     for (int i = first; i < argc; ++i) {
         try {
-            query.Close();
             query.SQL().Clear();
             query.SQL().Add(argv[i]);
             const long long rows = query.ExecSQL();

@@ -35,6 +35,7 @@ class TOther : public TComponent {
 public:
     explicit TOther(TComponent* owner) : TComponent(owner) {}
     const char* ClassName() const override { return "TOther"; }
+    void Loaded() override { journal.push_back("loaded " + Name()); }
 };
 
 class TRoot : public TComponent {
@@ -87,14 +88,15 @@ TEST_F(LoaderTest, BuildsComponentsInLayoutOrderAndBindsByName) {
 
     EXPECT_EQ(root.Name(), "Root");
     EXPECT_EQ(root.title, "hello");
-    ASSERT_EQ(root.ComponentCount(), 3u);
-    EXPECT_EQ(root.Component(0).Name(), "Outer");
-    EXPECT_EQ(root.Component(1).Name(), "Inner");
-    EXPECT_EQ(root.Component(2).Name(), "Last");
     // Every component is owned by the root, enclosed by the one around it.
     ASSERT_NE(root.Outer, nullptr);
     ASSERT_NE(root.Inner, nullptr);
-    EXPECT_EQ(root.Inner->Owner(), &root);
+    EXPECT_EQ(root.FindComponent("Outer"), root.Outer);
+    EXPECT_EQ(root.FindComponent("Inner"), root.Inner);
+    const TComponent* last = root.FindComponent("Last");
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last->ClassName(), "TOther");
+    EXPECT_EQ(root.Outer->FindComponent("Inner"), nullptr);
     EXPECT_EQ(root.Inner->enclosing, root.Outer);
     EXPECT_EQ(root.Outer->enclosing, &root);
     EXPECT_EQ(root.Outer->size, 3);
@@ -104,8 +106,8 @@ TEST_F(LoaderTest, BuildsComponentsInLayoutOrderAndBindsByName) {
     root.Outer->onPoke(root.Outer);
     EXPECT_EQ(root.poked, root.Outer);
     EXPECT_FALSE(root.Inner->onPoke);
-    // Loaded runs once all exist: components in creation order, the root last.
-    EXPECT_EQ(journal, (std::vector<std::string>{"loaded Outer", "loaded Inner", "loaded root"}));
+    // Loaded runs once all exist: the three components in creation order, the root last.
+    EXPECT_EQ(journal, (std::vector<std::string>{"loaded Outer", "loaded Inner", "loaded Last", "loaded root"}));
 }
 
 TEST_F(LoaderTest, RefusesWhatDoesNotFit) {

@@ -47,7 +47,6 @@ TEST(StringListTest, KeysIgnoreCaseAndTheFirstLineCounts) {
     EXPECT_EQ(list.Text(), "Database=first.fdb\r\nno equals sign\r\nDATABASE=second.fdb\r\nPassword=\r\n"
                            "Server Port=3050=x\r\n");
     list.Clear();
-    EXPECT_EQ(list.Count(), 0u);
     EXPECT_EQ(list.Text(), "");
 }
 

@@ -24,7 +24,7 @@ struct NoticeCase {
 void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.label; }
 
 const NoticeCase kCases[] = {
-    {"NoDefinitionsFile", [](Definitions& d, const test::TestDir&) { d.connectionsFile = false; }},
+    {"NoDefinitionsFile", [](Definitions& d, const test::TestDir&) { d.definitionsFile = false; }},
     {"SectionOfAnotherName", [](Definitions& d, const test::TestDir&) { d.section = "OrvandelConnection2"; }},
     {"DatabaseFileMissing",
      [](Definitions& d, const test::TestDir& dir) { d.database = test::firebirdServerPrefix() + test::toDosPath(dir.file("nowhere.fdb")); }},

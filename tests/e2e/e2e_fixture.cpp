@@ -70,11 +70,11 @@ ProgramFolder::ProgramFolder(const std::string& path, const std::string& exeName
 }
 
 void ProgramFolder::write(const Definitions& definitions) const {
-    const std::string connections = path_ + "/dbxconnections.ini";
+    const std::string definitionsFile = path_ + "/dbxconnections.ini";
     const std::string drivers = path_ + "/dbxdrivers.ini";
-    fs::remove(connections);
+    fs::remove(definitionsFile);
     fs::remove(drivers);
-    if (definitions.connectionsFile) {
+    if (definitions.definitionsFile) {
         std::vector<std::string> lines = {"[" + definitions.section + "]", "DriverName=Interbase",
                                           "Database=" + definitions.database};
         if (definitions.credentials) {
@@ -82,7 +82,7 @@ void ProgramFolder::write(const Definitions& definitions) const {
             lines.push_back("Password=" + (definitions.password.empty() ? test::firebirdPassword() : definitions.password));
         }
         lines.insert(lines.end(), definitions.extraLines.begin(), definitions.extraLines.end());
-        writeLines(connections, lines);
+        writeLines(definitionsFile, lines);
     }
     if (definitions.driversFile) {
         writeLines(drivers, {"[" + definitions.driverSection + "]", "LibraryName=" + definitions.libraryName,

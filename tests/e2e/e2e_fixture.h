@@ -33,7 +33,7 @@ inline constexpr std::chrono::seconds kSafety{30};
 
 // What the definitions files beside the program hold.
 struct Definitions {
-    bool connectionsFile = true;
+    bool definitionsFile = true;
     std::string section = "OrvandelConnection";
     std::string database;  // empty: the test's database, named by a DOS path
     bool credentials = true;  // User_Name and Password lines

@@ -49,7 +49,7 @@ TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
 
     const std::string exeName = scenario.start == Start::UnderLeftoverName ? kLeftoverName : kExeName;
     Definitions definitions;
-    definitions.connectionsFile = scenario.start != Start::DatabaseFails;
+    definitions.definitionsFile = scenario.start != Start::DatabaseFails;
     const ProgramFolder folder = install(definitions, "program", exeName);
     std::optional<test::ScopedWineAppVersion> version;
     if (family == Family::Win95) {

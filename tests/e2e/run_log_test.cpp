@@ -139,7 +139,6 @@ TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
         "Windows: ",  // checked below
         "Trava OneCopyMutex: obtida",
         "Defini\xE7\xF5" "es: " + dosFolder + "\\dbxconnections.ini",
-        "Registro de conex\xF5" "es: " + dosFolder + "\\dbxconnections.ini",
         "Registro de drivers: " + dosFolder + "\\dbxdrivers.ini",
         "Driver: Interbase",
         "Biblioteca do driver: embutida no programa (getSQLDriverINTERBASE): " + dosFolder +
@@ -165,7 +164,7 @@ TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
         if (i == 2)
             EXPECT_TRUE(std::regex_match(block.items[i], std::regex("Windows: NT \\d+\\.\\d+\\.\\d+.*")))
                 << block.items[i];
-        else if (i == 11)
+        else if (i == 10)
             EXPECT_TRUE(std::regex_match(block.items[i], std::regex("Servidor: LI-V3\\.0\\.\\d+\\.\\d+ Firebird 3\\.0")))
                 << block.items[i];
         else
@@ -296,7 +295,7 @@ const OpenFailureCase kOpenFailures[] = {
                          kCustomString};
      },
      {"attaching failed", "Your user name and password are not defined"}},
-    {"NoDefinitionsFile", [](Definitions& d) { d.connectionsFile = false; }, {"CreateFileA failed, system error 2"}},
+    {"NoDefinitionsFile", [](Definitions& d) { d.definitionsFile = false; }, {"CreateFileA failed, system error 2"}},
     {"ClientLibraryMissing", [](Definitions& d) { d.vendorLib = "gds99.dll"; }, {"gds99.dll"}},
 };
 
@@ -421,17 +420,20 @@ TEST_P(SecretLogTest, TheItemHoldingItIsLeftOut) {
 INSTANTIATE_TEST_SUITE_P(Secrets, SecretLogTest, ::testing::ValuesIn(kSecretCases),
                          [](const ::testing::TestParamInfo<SecretCase>& p) { return std::string(p.param.label); });
 
-TEST_F(RunLogTest, RegistryFilesNamedInTheRegistryAreSaidSo) {
+// The definitions file the parameters come from is always the one beside the
+// program; the lookup's own, named in the registry, is read for the driver
+// name and said so, as is the drivers file.
+TEST_F(RunLogTest, FilesNamedInTheRegistryAreSaidSo) {
     const char* const key = "HKCU\\Software\\Borland\\DBExpress";
     test::deleteWineRegistryKey(key);
     createModelo(kRows);
     const ProgramFolder folder = install();
     const std::string elsewhere = dir_.makeDir("elsewhere");
-    fs::copy_file(folder.path() + "/dbxconnections.ini", elsewhere + "/connections.ini");
+    fs::copy_file(folder.path() + "/dbxconnections.ini", elsewhere + "/definitions.ini");
     fs::copy_file(folder.path() + "/dbxdrivers.ini", elsewhere + "/drivers.ini");
-    const std::string connections = test::toDosPath(elsewhere + "/connections.ini");
+    const std::string lookupFile = test::toDosPath(elsewhere + "/definitions.ini");
     const std::string drivers = test::toDosPath(elsewhere + "/drivers.ini");
-    const bool set = test::setWineRegistryValue(key, "Connection Registry File", connections) &&
+    const bool set = test::setWineRegistryValue(key, "Connection Registry File", lookupFile) &&
                      test::setWineRegistryValue(key, "Driver Registry File", drivers);
 
     const int code = set ? runToOnlyBox(folder, kBoxCaption, kDoneBox) : -1;
@@ -443,11 +445,13 @@ TEST_F(RunLogTest, RegistryFilesNamedInTheRegistryAreSaidSo) {
     ASSERT_EQ(all.size(), 1u);
     const std::string named = " (indicado em HKCU\\Software\\Borland\\DBExpress)";
     const Block& block = all.front();
-    const std::string* definitions = block.find("Defini\xE7\xF5" "es: ");
-    ASSERT_NE(definitions, nullptr);
-    EXPECT_EQ(*definitions, "Defini\xE7\xF5" "es: " + test::toDosPath(folder.path()) + "\\dbxconnections.ini")
-        << "the definitions file is always the one beside the program";
-    EXPECT_NE(block.find("Registro de conex\xF5" "es: " + connections + named), nullptr) << logText();
+    const std::string label = "Defini\xE7\xF5" "es: ";
+    std::vector<std::string> read;
+    for (const std::string& item : block.items)
+        if (startsWith(item, label)) read.push_back(item);
+    EXPECT_EQ(read, (std::vector<std::string>{label + test::toDosPath(folder.path()) + "\\dbxconnections.ini",
+                                              label + lookupFile + named}))
+        << logText();
     EXPECT_NE(block.find("Registro de drivers: " + drivers + named), nullptr) << logText();
     expectNoSecrets();
 }

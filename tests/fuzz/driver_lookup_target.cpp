@@ -1,7 +1,7 @@
-// The driver lookup against outside registry files. The input is the
-// connection registry file, then a form feed, then the driver registry file
-// (no form feed: there is no driver registry file). The driver found, or the
-// failure, must be what a plain reading of the two files gives.
+// The driver lookup against outside files. The input is the definitions
+// file, then a form feed, then the drivers file (no form feed: there is no
+// drivers file). The driver found, or the failure, must be what a plain
+// reading of the two files gives.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,7 +12,9 @@
 
 #include "fuzz_check.h"
 #include "plain_definitions.h"
+#include "platform/classes/string_list.h"
 #include "platform/os/error.h"
+#include "platform/sql/definitions_file.h"
 #include "platform/sql/driver_lookup.h"
 #include "support/file_bytes.h"
 
@@ -52,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ScratchFolder folder;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find('\f');
-    const std::string_view connectionsText = input.substr(0, split);
-    const std::string connections = folder.file("dbxconnections.ini");
+    const std::string_view definitionsText = input.substr(0, split);
+    const std::string definitions = folder.file("dbxconnections.ini");
     const std::string drivers = folder.file("dbxdrivers.ini");
-    orv::test::writeBytes(connections, std::string(connectionsText));
+    orv::test::writeBytes(definitions, std::string(definitionsText));
     std::optional<std::string_view> driversText;
     if (split == std::string_view::npos) {
         std::remove(drivers.c_str());
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // What the two files say, read plainly.
-    const std::string driverName = plainEntry(plainSectionLines(connectionsText, "OrvandelConnection"), "DriverName");
+    const std::string driverName = plainEntry(plainSectionLines(definitionsText, "OrvandelConnection"), "DriverName");
     std::vector<std::string> driverLines;
     if (driversText) driverLines = plainSectionLines(*driversText, driverName);
     const std::string library = plainEntry(driverLines, "LibraryName");
@@ -75,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (driverName.empty())
         refusal = "no driver name for connection OrvandelConnection";
     else if (!driversText)
-        refusal = "(the driver registry file cannot be read)";
+        refusal = "(the drivers file cannot be read)";
     else if (library.empty())
         refusal = "no library name for driver " + driverName;
     else if (vendor.empty())
@@ -84,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         refusal = "no entry point name for driver " + driverName;
 
     try {
-        const orv::DriverSettings found = orv::LookUpDriver(connections, "OrvandelConnection", drivers);
+        orv::TStringList definition;
+        definition.Assign(orv::ReadDefinitionSection(definitions, "OrvandelConnection"));
+        const orv::DriverSettings found =
+            orv::LookUpDriver(definition.Value("DriverName"), "OrvandelConnection", drivers);
         FUZZ_CHECK(refusal.empty());
         FUZZ_CHECK(found.driverName == driverName);
         FUZZ_CHECK(found.libraryName == library);

@@ -90,6 +90,21 @@ ProgramResult readPackage(const std::string& file, const std::string& out = "") 
     return runProgram(argv, 120s);
 }
 
+// The program's statements of the models a description gave (the header in
+// `generated`): the probe built against it and run, one C literal a line.
+std::string statementsOf(const std::string& generated) {
+    const std::string probe = generated + "/model_statements_probe";
+    const ProgramResult built =
+        runProgram({ORV_CXX_COMPILER, "-std=c++17", "-Wall", "-Wextra", "-Werror", "-I" + generated, "-I" + kSource,
+                    kSource + "/tests/package/model_statements_probe.cpp", "-o", probe},
+                   120s);
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+    if (built.exitCode != 0) return {};
+    const ProgramResult run = runProgram({probe}, 30s);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out;
+}
+
 // The lines of the reader's output that name the file.
 std::vector<std::string> faultLines(const std::string& output, const std::string& file) {
     std::vector<std::string> lines;
@@ -273,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, BadDescriptionTest, ::testing::ValuesIn(kBadCas
 struct GoodCase {
     const char* label;
     std::string description;
-    std::string generated;  // a line of orv_package.h or orv_package_models.h
+    std::string generated;  // a line of orv_package.h or orv_package_models.h, or a statement
 };
 
 void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.label; }
@@ -323,7 +338,7 @@ TEST_P(GoodCaseTest, IsAccepted) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(faultLines(result.err, file), std::vector<std::string>{}) << result.err;
     const std::string generated =
-        test::readBytes(out + "/orv_package.h") + test::readBytes(out + "/orv_package_models.h");
+        test::readBytes(out + "/orv_package.h") + test::readBytes(out + "/orv_package_models.h") + statementsOf(out);
     EXPECT_NE(generated.find("#define ORV_PACKAGE_MODEL_COUNT"), std::string::npos) << generated;
     EXPECT_NE(generated.find(c.generated), std::string::npos) << c.generated << "\n" << generated;
 }
@@ -538,8 +553,13 @@ TEST_F(GoodDescriptionTest, GivesTheTextsAndStatementsInWindows1252) {
                              "#define ORV_PACKAGE_MODEL_COUNT 2"})
         EXPECT_NE(header.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << header;
 
-    const std::string statements = test::readBytes(out + "/orv_package_models.h");
+    const std::string models = test::readBytes(out + "/orv_package_models.h");
     const std::string longName = std::string(39, 'X') + "\\311";
+    for (const std::string& model : {std::string("    MODEL(\"A\\307\\303O, 1\", 7) \\\n"),
+                                     "    MODEL(\"" + longName + "\", -3)\n"})
+        EXPECT_NE(models.find(model), std::string::npos) << model << "\n" << models;
+
+    const std::string statements = statementsOf(out);
     for (const std::string& statement :
          {std::string("\"DELETE FROM MODELO WHERE EQUIP = 'A\\307\\303O, 1'\""),
           std::string("\"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('A\\307\\303O, 1', 7)\""),
@@ -588,7 +608,7 @@ TEST_F(GoodDescriptionTest, TakesFiftyModels) {
     const ProgramResult result = readPackage(file, out);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(test::readBytes(out + "/orv_package.h").find("#define ORV_PACKAGE_MODEL_COUNT 50\n"), std::string::npos);
-    EXPECT_NE(test::readBytes(out + "/orv_package_models.h").find("VALUES ('TESTE 50', 50)"), std::string::npos);
+    EXPECT_NE(statementsOf(out).find("VALUES ('TESTE 50', 50)"), std::string::npos);
 }
 
 // The package the build makes by default, named relative to the source folder
@@ -600,16 +620,20 @@ TEST_F(GoodDescriptionTest, DefaultPackageGivesTheZedareMorzaStatements) {
     EXPECT_NE(result.out.find(kSource + "/packages/zedare-morza.txt: Dazir_Orvandel_Zedare_Morza.exe, 3 models"),
               std::string::npos)
         << result.out;
+    const std::string models =
+        "#define ORV_PACKAGE_MODELS(MODEL) \\\n"
+        "    MODEL(\"REP MORZA\", 2) \\\n"
+        "    MODEL(\"MORZA 584\", 9) \\\n"
+        "    MODEL(\"MORZA KIRO\", 15)\n";
+    EXPECT_NE(test::readBytes(out + "/orv_package_models.h").find(models), std::string::npos);
     const std::string expected =
-        "inline constexpr ModelStatements kModels[] = {\n"
-        "    {\"DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'\",\n"
-        "     \"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)\"},\n"
-        "    {\"DELETE FROM MODELO WHERE EQUIP = 'MORZA 584'\",\n"
-        "     \"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)\"},\n"
-        "    {\"DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'\",\n"
-        "     \"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)\"},\n"
-        "};\n";
-    EXPECT_NE(test::readBytes(out + "/orv_package_models.h").find(expected), std::string::npos);
+        "\"DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'\"\n"
+        "\"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)\"\n"
+        "\"DELETE FROM MODELO WHERE EQUIP = 'MORZA 584'\"\n"
+        "\"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)\"\n"
+        "\"DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'\"\n"
+        "\"INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)\"\n";
+    EXPECT_EQ(statementsOf(out), expected);
     const std::string header = test::readBytes(out + "/orv_package.h");
     for (const char* line : {"#define ORV_PACKAGE_EXE \"Dazir_Orvandel_Zedare_Morza\"",
                              "#define ORV_PACKAGE_TITLE \"Atualiza Dazir Orvandel\"",

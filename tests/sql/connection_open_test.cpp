@@ -99,8 +99,8 @@ TEST_P(OpenOptions, HandedInOrderThenDisconnectedOnClose) {
     writeDefinition(c.body);
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);
-    openLikeTheDataModule(connection, connections);
-    EXPECT_TRUE(connection.Connected());
+    openLikeTheDataModule(connection, definitionsFile);
+    EXPECT_FALSE(connection.Server().version.empty()) << "open";
 
     Lines expected{entryCall(c.errorResourceFile), "create"};
     expected.insert(expected.end(), c.beforeAttach.begin(), c.beforeAttach.end());
@@ -109,7 +109,7 @@ TEST_P(OpenOptions, HandedInOrderThenDisconnectedOnClose) {
     EXPECT_EQ(calls(), expected);
 
     connection.Close();
-    EXPECT_FALSE(connection.Connected());
+    EXPECT_TRUE(connection.Server().version.empty()) << "closed";
     for (const char* call : {"detach", "free", "release"}) expected.push_back(call);
     EXPECT_EQ(calls(), expected);
 }
@@ -148,8 +148,8 @@ TEST_P(OpenFailure, ThrowsAndLeavesItClosed) {
     writeDefinition(c.body);
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);
-    EXPECT_THROW(openLikeTheDataModule(connection, connections), Error);
-    EXPECT_FALSE(connection.Connected());
+    EXPECT_THROW(openLikeTheDataModule(connection, definitionsFile), Error);
+    EXPECT_TRUE(connection.Server().version.empty()) << "closed";
     Lines seen = calls();
     if (!seen.empty() && seen.front().rfind("entry ", 0) == 0) seen.front() = "entry";
     EXPECT_EQ(seen, c.calls);
@@ -163,11 +163,10 @@ TEST_F(RecordingConnection, RefusedLogInCarriesTheDriverTextWithoutThePassword) 
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);
     try {
-        openLikeTheDataModule(connection, connections);
+        openLikeTheDataModule(connection, definitionsFile);
         FAIL() << "the open succeeded";
     } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.driverText(), "user sysdba refused");
-        EXPECT_NE(std::string(e.what()).find("user sysdba refused"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), "attaching failed (result 1): user sysdba refused");
         EXPECT_EQ(std::string(e.what()).find("s3cr3t"), std::string::npos) << e.what();
     }
 }
@@ -176,11 +175,11 @@ TEST_F(RecordingConnection, OpenAgainAfterAFailedOpenWorks) {
     writeDefinition("Database=db\nBlobSize=x\n");
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);
-    EXPECT_THROW(openLikeTheDataModule(connection, connections), Error);
+    EXPECT_THROW(openLikeTheDataModule(connection, definitionsFile), Error);
     connection.Params().Clear();
     connection.Params().Add("Database=db2");
     connection.Open();
-    EXPECT_TRUE(connection.Connected());
+    EXPECT_FALSE(connection.Server().version.empty()) << "open";
     EXPECT_EQ(calls().at(calls().size() - 2), "attach db2  ");
 }
 
@@ -190,7 +189,7 @@ TEST_F(RecordingConnection, OpenWhenOpenAndCloseWhenClosedDoNothing) {
     TSQLConnection connection(nullptr);
     connection.Close();
     EXPECT_TRUE(calls().empty());
-    openLikeTheDataModule(connection, connections);
+    openLikeTheDataModule(connection, definitionsFile);
     const Lines afterOpen = calls();
     connection.Open();
     EXPECT_EQ(calls(), afterOpen);
@@ -206,7 +205,7 @@ TEST_F(RecordingConnection, DestroyingAnOpenConnectionFreesItAndTheDriver) {
     writeDrivers(driverSection("Recording", log));
     {
         TSQLConnection connection(nullptr);
-        openLikeTheDataModule(connection, connections);
+        openLikeTheDataModule(connection, definitionsFile);
     }
     const Lines seen = calls();
     ASSERT_GE(seen.size(), 2u);

@@ -79,7 +79,7 @@ TEST_F(DriverChoiceTest, ForeignLibraryIsNeverCalled) {
                  "\nGetDriverFunc=getSQLDriverINTERBASE\n");
     TSQLConnection connection(nullptr);
     try {
-        openLikeTheDataModule(connection, connections);
+        openLikeTheDataModule(connection, definitionsFile);
         FAIL() << "the open succeeded without a client library";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("cannot load the client library"), std::string::npos) << e.what();
@@ -93,12 +93,12 @@ TEST_F(DriverChoiceTest, BuiltInDriverAnswersToItsOwnEntryPointOnly) {
                  "\nGetDriverFunc=getSQLDriverRECORDING\n");
     TSQLConnection connection(nullptr);
     try {
-        openLikeTheDataModule(connection, connections);
+        openLikeTheDataModule(connection, definitionsFile);
         FAIL() << "the open succeeded";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("'getSQLDriverRECORDING'"), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(connection.Connected());
+    EXPECT_TRUE(connection.Server().version.empty()) << "closed";
     EXPECT_TRUE(calls().empty());
 }
 

@@ -1,18 +1,21 @@
-// Which driver the connection loads: the access layer's registry files.
+// Which driver the connection loads: the access layer's definitions and drivers files.
 #include <gtest/gtest.h>
 
 #include "platform/os/executable.h"
 #include "platform/sql/access_layer_settings.h"
 #include "platform/sql/database_error.h"
 #include "recording_fixture.h"
+#include "support/heard_sql_facts.h"
 
 namespace orv {
 namespace {
 
 using Lines = std::vector<std::string>;
+using Fact = SqlFact::Kind;
+using test::HeardSqlFacts;
 using test::RecordingConnection;
 
-TEST_F(RecordingConnection, DriverComesFromTheRegistryFilesAndOverwritesTheStoredSettings) {
+TEST_F(RecordingConnection, DriverComesFromTheDefinitionsAndDriversFilesAndOverwritesTheStoredSettings) {
     writeDefinition("Database=db\n");
     writeDrivers("[Interbase]\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\nGetDriverFunc=getSQLDriverINTERBASE\n" +
                  driverSection("RECORDING", log));
@@ -21,65 +24,98 @@ TEST_F(RecordingConnection, DriverComesFromTheRegistryFilesAndOverwritesTheStore
     connection.SetLibraryName("dbexpint.dll");
     connection.SetVendorLib("gds32.dll");
     connection.SetGetDriverFunc("getSQLDriverINTERBASE");
-    openLikeTheDataModule(connection, connections);
-    EXPECT_EQ(connection.DriverName(), "Recording");
-    EXPECT_EQ(connection.LibraryName(), ORV_RECORDING_DRIVER);
-    EXPECT_EQ(connection.VendorLib(), log);
-    EXPECT_EQ(connection.GetDriverFunc(), "getSQLDriverRECORDING");
+    const HeardSqlFacts facts;
+    openLikeTheDataModule(connection, definitionsFile);
+    EXPECT_EQ(facts.texts(Fact::Driver), Lines{"Recording"});
+    const std::vector<HeardSqlFacts::Fact> library = facts.of(Fact::OwnDriver);
+    ASSERT_EQ(library.size(), 1u);
+    EXPECT_EQ(library[0].text, ORV_RECORDING_DRIVER);
+    EXPECT_EQ(library[0].detail, "getSQLDriverRECORDING");
+    EXPECT_EQ(facts.texts(Fact::ClientLibrary), Lines{log});
     EXPECT_EQ(calls().at(0), entryCall());
 }
 
-TEST_F(RecordingConnection, ParametersComeFromTheDefinitionsFileAndTheDriverNameFromTheConnectionRegistryFile) {
+// The definitions file the parameters come from is read once: its definition
+// gives the lookup its driver name when it is the lookup's file too.
+TEST_F(RecordingConnection, TheLoadedDefinitionGivesTheDriverNameWithoutASecondRead) {
+    writeDefinition("Database=db\n");
+    writeDrivers(driverSection("Recording", log));
+    TSQLConnection connection(nullptr);
+    const HeardSqlFacts facts;
+    openLikeTheDataModule(connection, definitionsFile);
+    EXPECT_EQ(facts.texts(Fact::DefinitionsFile), Lines{definitionsFile});
+    EXPECT_EQ(facts.texts(Fact::DriversFile), Lines{drivers});
+    EXPECT_EQ(facts.texts(Fact::Driver), Lines{"Recording"});
+}
+
+TEST_F(RecordingConnection, ParametersComeFromTheLoadedFileAndTheDriverNameFromTheLookupsOwnDefinitionsFile) {
     const std::string definitions = dir.file("beside.ini");
     test::writeBytes(definitions, "[OrvandelConnection]\nDriverName=Nobody\nDatabase=from-definitions\n");
     writeDefinition("Database=from-registry\n");
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);
+    const HeardSqlFacts facts;
     openLikeTheDataModule(connection, definitions);
-    EXPECT_EQ(connection.DriverName(), "Recording");
+    EXPECT_EQ(facts.texts(Fact::Driver), Lines{"Recording"});
     EXPECT_EQ(calls().at(2), "attach from-definitions  ");
+    const std::vector<HeardSqlFacts::Fact> read = facts.of(Fact::DefinitionsFile);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].text, definitions);
+    EXPECT_FALSE(read[0].flag);
+    EXPECT_EQ(read[1].text, definitionsFile);
+    EXPECT_TRUE(read[1].flag) << "named by the per-user setting";
 }
 
-TEST_F(RecordingConnection, ConnectionRegistryFileIsFixedWhenTheComponentIsCreated) {
+TEST_F(RecordingConnection, DefinitionsFileOfTheLookupIsFixedWhenTheComponentIsCreated) {
     writeDefinition("Database=db\n");
     writeDrivers(driverSection("Recording", log));
+    const std::string beside = dir.file("beside.ini");
+    test::writeBytes(beside, "[OrvandelConnection]\nDriverName=Nobody\nDatabase=db\n");
     TSQLConnection connection(nullptr);
     const std::string other = dir.file("other-connections.ini");
     test::writeBytes(other, "[OrvandelConnection]\nDriverName=Missing\n");
-    connectionsSetting.set(other);
-    EXPECT_EQ(connection.ConnectionsFileName(), connections);
-    openLikeTheDataModule(connection, connections);
-    EXPECT_TRUE(connection.Connected());
-    EXPECT_EQ(TSQLConnection(nullptr).ConnectionsFileName(), other);
+    definitionsSetting.set(other);
+    const HeardSqlFacts facts;
+    openLikeTheDataModule(connection, beside);
+    EXPECT_EQ(facts.texts(Fact::DefinitionsFile), (Lines{beside, definitionsFile}));
+    EXPECT_FALSE(connection.Server().version.empty()) << "open";
+
+    TSQLConnection later(nullptr);
+    EXPECT_THROW(openLikeTheDataModule(later, beside), Error);  // Missing has no section in the drivers file
+    EXPECT_EQ(facts.texts(Fact::DefinitionsFile), (Lines{beside, definitionsFile, beside, other}));
 }
 
-TEST_F(RecordingConnection, BothRegistryFilesAreReadAfreshAtEachOpen) {
+TEST_F(RecordingConnection, BothFilesAreReadAfreshAtEachLaterOpen) {
     const std::string secondLog = dir.file("second.log");
     writeDefinition("Database=db\n");
     writeDrivers(driverSection("Recording", log) + driverSection("Second", secondLog));
     TSQLConnection connection(nullptr);
-    openLikeTheDataModule(connection, connections);
+    const HeardSqlFacts facts;
+    openLikeTheDataModule(connection, definitionsFile);
     connection.Close();
     EXPECT_FALSE(calls().empty());
 
-    // The connection registry file now names another driver.
-    test::writeBytes(connections, "[OrvandelConnection]\nDriverName=Second\nDatabase=ignored\n");
+    // The definitions file now names another driver.
+    test::writeBytes(definitionsFile, "[OrvandelConnection]\nDriverName=Second\nDatabase=ignored\n");
     connection.Open();
-    EXPECT_EQ(connection.DriverName(), "Second");
+    EXPECT_EQ(facts.texts(Fact::Driver), (Lines{"Recording", "Second"}));
+    EXPECT_EQ(facts.texts(Fact::DefinitionsFile), (Lines{definitionsFile, definitionsFile}));
     EXPECT_EQ(test::readLines(secondLog).at(2), "attach db  ");  // the parameters stay as loaded
     connection.Close();
 
-    // The driver registry file is looked up again, and its setting read again, at each open.
+    // The drivers file is looked up again, and its setting read again, at each open.
     const std::string thirdLog = dir.file("third.log");
     const std::string otherDrivers = dir.file("other-drivers.ini");
     test::writeBytes(otherDrivers, driverSection("Second", thirdLog));
     driversSetting.set(otherDrivers);
     connection.Open();
-    EXPECT_EQ(connection.VendorLib(), thirdLog);
+    EXPECT_EQ(facts.texts(Fact::ClientLibrary), (Lines{log, secondLog, thirdLog}));
     EXPECT_EQ(test::readLines(thirdLog).at(0), "entry " + thirdLog + " ");
 }
 
-TEST_F(RecordingConnection, WithoutLoadedParametersTheOpenLoadsThemFromTheConnectionRegistryFile) {
+// Loading the parameters is the caller's (the data module's): an open takes
+// them as they stand, and looks up only the driver.
+TEST_F(RecordingConnection, TheOpenLoadsNoParameters) {
     writeDefinition("Database=from-registry\nUser_Name=u\n");
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);
@@ -87,30 +123,36 @@ TEST_F(RecordingConnection, WithoutLoadedParametersTheOpenLoadsThemFromTheConnec
     connection.SetLoadParamsOnConnect(true);
     connection.Params().Add("Database=stored");
     connection.Open();
-    EXPECT_TRUE(connection.ParamsLoaded());
-    EXPECT_EQ(connection.Params().Value("Database"), "from-registry");
-    EXPECT_EQ(calls().at(2), "attach from-registry u ");
+    EXPECT_EQ(connection.Params().Text(), "Database=stored\r\n");
+    EXPECT_EQ(calls().at(2), "attach stored  ");
 }
 
-TEST_F(RecordingConnection, ANewConnectionNameUnmarksTheLoadedParametersButTheSameNameDoesNot) {
-    test::writeBytes(connections,
+TEST_F(RecordingConnection, TheLoadedDefinitionServesTheLookupOnlyUnderItsOwnConnectionName) {
+    const std::string secondLog = dir.file("second.log");
+    test::writeBytes(definitionsFile,
                     "[OrvandelConnection]\nDriverName=Recording\nDatabase=first\n"
-                    "[Other]\nDriverName=Recording\nDatabase=second\n");
-    writeDrivers(driverSection("Recording", log));
+                    "[Other]\nDriverName=Second\nDatabase=second\n");
+    writeDrivers(driverSection("Recording", log) + driverSection("Second", secondLog));
     TSQLConnection connection(nullptr);
     connection.SetConnectionName("OrvandelConnection");
     connection.SetLoadParamsOnConnect(true);
-    connection.LoadParamsFromFile(connections);
+    const HeardSqlFacts facts;
+    connection.LoadParamsFromFile(definitionsFile);
     connection.SetConnectionName("OrvandelConnection");
-    EXPECT_TRUE(connection.ParamsLoaded());
-    connection.SetConnectionName("Other");
-    EXPECT_FALSE(connection.ParamsLoaded());
     connection.Open();
-    EXPECT_EQ(calls().at(2), "attach second  ");
+    EXPECT_EQ(facts.texts(Fact::DefinitionsFile), Lines{definitionsFile});
+    EXPECT_EQ(calls().at(2), "attach first  ");
+    connection.Close();
+
+    connection.LoadParamsFromFile(definitionsFile);
+    connection.SetConnectionName("Other");
+    connection.Open();
+    EXPECT_EQ(facts.texts(Fact::DefinitionsFile), (Lines{definitionsFile, definitionsFile, definitionsFile}));
+    EXPECT_EQ(test::readLines(secondLog).at(2), "attach first  ");  // the parameters stay as loaded
 }
 
 TEST_F(RecordingConnection, WithLoadParamsOnConnectOffTheStoredDriverServesAndNoFileIsRead) {
-    connectionsSetting.set(dir.file("missing-connections.ini"));
+    definitionsSetting.set(dir.file("missing-connections.ini"));
     driversSetting.set(dir.file("missing-drivers.ini"));
     TSQLConnection connection(nullptr);
     connection.SetConnectionName("OrvandelConnection");
@@ -119,9 +161,12 @@ TEST_F(RecordingConnection, WithLoadParamsOnConnectOffTheStoredDriverServesAndNo
     connection.SetVendorLib(log);
     connection.SetGetDriverFunc("getSQLDriverRECORDING");
     connection.Params().Add("Database=db");
+    const HeardSqlFacts facts;
     connection.Open();
-    EXPECT_TRUE(connection.Connected());
+    EXPECT_FALSE(connection.Server().version.empty()) << "open";
     EXPECT_EQ(calls().at(2), "attach db  ");
+    EXPECT_TRUE(facts.of(Fact::DefinitionsFile).empty());
+    EXPECT_TRUE(facts.of(Fact::DriversFile).empty());
 }
 
 TEST_F(RecordingConnection, LoadParamsFromFileReplacesTheWholeList) {
@@ -129,21 +174,19 @@ TEST_F(RecordingConnection, LoadParamsFromFileReplacesTheWholeList) {
     TSQLConnection connection(nullptr);
     connection.SetConnectionName("OrvandelConnection");
     connection.Params().Assign({"DriverName=Interbase", "Database=C:\\X.FDB", "RoleName=RoleName"});
-    EXPECT_FALSE(connection.ParamsLoaded());
-    connection.LoadParamsFromFile(connections);
-    EXPECT_TRUE(connection.ParamsLoaded());
-    EXPECT_EQ(connection.Params().Lines(), (Lines{"DriverName=Recording", "Database=db"}));
+    connection.LoadParamsFromFile(definitionsFile);
+    EXPECT_EQ(connection.Params().Text(), "DriverName=Recording\r\nDatabase=db\r\n");
 
-    test::writeBytes(connections, "[Else]\nDatabase=x\n");
-    connection.LoadParamsFromFile(connections);
-    EXPECT_EQ(connection.Params().Count(), 0u);
+    test::writeBytes(definitionsFile, "[Else]\nDatabase=x\n");
+    connection.LoadParamsFromFile(definitionsFile);
+    EXPECT_EQ(connection.Params().Text(), "");
 
     EXPECT_THROW(connection.LoadParamsFromFile(dir.file("missing.ini")), Error);
 }
 
 struct LookupFailure {
     const char* name;
-    std::string connections;  // dbxconnections.ini; "-" for none
+    std::string definitions;  // dbxconnections.ini; "-" for none
     std::string drivers;      // dbxdrivers.ini; "-" for none; LOG stands for the log's path
 };
 
@@ -178,7 +221,7 @@ class DriverLookupFailure : public test::RecordingConnection, public ::testing::
 
 TEST_P(DriverLookupFailure, FailsTheOpenBeforeAttaching) {
     const LookupFailure& c = GetParam();
-    test::writeBytes(connections, c.connections);
+    test::writeBytes(definitionsFile, c.definitions);
     if (c.drivers != "-") {
         std::string text = c.drivers;
         const size_t at = text.find("LOG");
@@ -188,23 +231,23 @@ TEST_P(DriverLookupFailure, FailsTheOpenBeforeAttaching) {
     TSQLConnection connection(nullptr);
     connection.SetConnectionName("OrvandelConnection");
     connection.SetLoadParamsOnConnect(true);
-    connection.LoadParamsFromFile(connections);
+    connection.LoadParamsFromFile(definitionsFile);
     EXPECT_THROW(connection.Open(), Error);
-    EXPECT_FALSE(connection.Connected());
+    EXPECT_TRUE(connection.Server().version.empty()) << "closed";
     for (const std::string& call : calls()) EXPECT_EQ(call.rfind("attach", 0), std::string::npos) << call;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, DriverLookupFailure, ::testing::ValuesIn(kLookupFailures),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(RecordingConnection, MissingConnectionRegistryFileFailsTheOpen) {
+TEST_F(RecordingConnection, MissingDefinitionsFileOfTheLookupFailsTheOpen) {
     const std::string definitions = dir.file("beside.ini");
     test::writeBytes(definitions, kDefinition);
-    connectionsSetting.set(dir.file("missing.ini"));
+    definitionsSetting.set(dir.file("missing.ini"));
     writeDrivers(driverSection("Recording", log));
     TSQLConnection connection(nullptr);
     EXPECT_THROW(openLikeTheDataModule(connection, definitions), Error);
-    EXPECT_FALSE(connection.Connected());
+    EXPECT_TRUE(connection.Server().version.empty()) << "closed";
     EXPECT_TRUE(calls().empty());
 }
 
@@ -213,28 +256,34 @@ TEST_F(RecordingConnection, RefusingEntryPointGivesItsText) {
     writeDrivers(driverSection("Recording", log, "getSQLDriverREFUSING"));
     TSQLConnection connection(nullptr);
     try {
-        openLikeTheDataModule(connection, connections);
+        openLikeTheDataModule(connection, definitionsFile);
         FAIL() << "the open succeeded";
     } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.driverText(), "cannot load " + log);
+        EXPECT_EQ(std::string(e.what()), "driver entry point getSQLDriverREFUSING failed: cannot load " + log);
     }
 }
 
 TEST(AccessLayerSettings, WithoutTheSettingsBothFilesLieBesideTheExecutable) {
     const std::string folder = folderOf(executablePath());
     for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>("")}) {
-        test::ScopedEnv connections("ORV_DBX_CONNECTION_REGISTRY_FILE", value);
+        test::ScopedEnv definitionsFile("ORV_DBX_CONNECTION_REGISTRY_FILE", value);
         test::ScopedEnv drivers("ORV_DBX_DRIVER_REGISTRY_FILE", value);
-        EXPECT_EQ(LocateConnectionsFile().path, folder + "dbxconnections.ini");
+        EXPECT_EQ(LocateDefinitionsFile().path, folder + "dbxconnections.ini");
         EXPECT_EQ(LocateDriversFile().path, folder + "dbxdrivers.ini");
-        EXPECT_EQ(TSQLConnection(nullptr).ConnectionsFileName(), folder + "dbxconnections.ini");
+        // The lookup of a connection made now reads that file (none is there).
+        TSQLConnection connection(nullptr);
+        connection.SetLoadParamsOnConnect(true);
+        connection.Params().Add("Database=db");
+        const test::HeardSqlFacts facts;
+        EXPECT_THROW(connection.Open(), Error);
+        EXPECT_EQ(facts.texts(SqlFact::Kind::DefinitionsFile), Lines{folder + "dbxconnections.ini"});
     }
 }
 
 TEST(AccessLayerSettings, EachSettingNamesItsOwnFile) {
-    test::ScopedEnv connections("ORV_DBX_CONNECTION_REGISTRY_FILE", std::string("/x/conn.ini"));
+    test::ScopedEnv definitionsFile("ORV_DBX_CONNECTION_REGISTRY_FILE", std::string("/x/conn.ini"));
     test::ScopedEnv drivers("ORV_DBX_DRIVER_REGISTRY_FILE", std::string("/y/drv.ini"));
-    EXPECT_EQ(LocateConnectionsFile().path, "/x/conn.ini");
+    EXPECT_EQ(LocateDefinitionsFile().path, "/x/conn.ini");
     EXPECT_EQ(LocateDriversFile().path, "/y/drv.ini");
     EXPECT_EQ(ReadAccessLayerSetting("Connection Registry File"), "/x/conn.ini");
     EXPECT_EQ(ReadAccessLayerSetting("Driver Registry File"), "/y/drv.ini");

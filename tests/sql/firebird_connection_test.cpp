@@ -35,18 +35,17 @@ protected:
 
     // What the data module does at its creation, with this definitions file.
     void open(TSQLConnection& c, const std::string& definitionText) const {
-        test::writeBytes(connections, definitionText);
+        test::writeBytes(definitionsFile, definitionText);
         c.Close();
         c.SetLoadParamsOnConnect(true);
         c.Params().Clear();
         c.SetConnectionName("OrvandelConnection");
-        c.LoadParamsFromFile(connections);
+        c.LoadParamsFromFile(definitionsFile);
         c.Open();
     }
 
     // One statement unit of the registration run.
     static int64_t run(TSQLQuery& q, const std::string& sql) {
-        q.Close();
         q.SQL().Clear();
         q.SQL().Add(sql);
         return q.ExecSQL();
@@ -59,9 +58,9 @@ protected:
     }
 
     test::TestDir dir;
-    const std::string connections = dir.file("dbxconnections.ini");
+    const std::string definitionsFile = dir.file("dbxconnections.ini");
     const std::string drivers = dir.file("dbxdrivers.ini");
-    test::ScopedEnv connectionsSetting{"ORV_DBX_CONNECTION_REGISTRY_FILE", connections};
+    test::ScopedEnv definitionsSetting{"ORV_DBX_CONNECTION_REGISTRY_FILE", definitionsFile};
     test::ScopedEnv driversSetting{"ORV_DBX_DRIVER_REGISTRY_FILE", drivers};
     test::FirebirdDb db;
 };
@@ -71,7 +70,7 @@ TEST_F(FirebirdConnection, EachStatementCommitsOnItsOwn) {
                 "INSERT INTO MODELO VALUES ('OUTRO', 40)"});
     TSQLConnection connection(nullptr);
     open(connection, definition());
-    ASSERT_TRUE(connection.Connected());
+    ASSERT_FALSE(connection.Server().version.empty()) << "open";
     TSQLQuery query(nullptr);
     query.SetSQLConnection(&connection);
 
@@ -94,9 +93,10 @@ TEST_F(FirebirdConnection, AFailingStatementCarriesFirebirdsText) {
         run(query, "DELETE FROM NO_SUCH_TABLE");
         FAIL() << "the statement ran";
     } catch (const DatabaseError& e) {
-        EXPECT_NE(e.driverText().find("NO_SUCH_TABLE"), std::string::npos) << e.driverText();
+        EXPECT_NE(std::string(e.what()).find("NO_SUCH_TABLE"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(connection.Connected());
+    // The connection stays open for the next statement.
+    EXPECT_EQ(run(query, "INSERT INTO MODELO VALUES ('REP MORZA', 2)"), 1);
 }
 
 TEST_F(FirebirdConnection, WithAutoCommitOffStatementsWaitForACommit) {
@@ -145,10 +145,13 @@ TEST_F(FirebirdConnection, RefusedPasswordFailsTheOpenWithoutNamingIt) {
         open(connection, text);
         FAIL() << "the open succeeded";
     } catch (const DatabaseError& e) {
-        EXPECT_FALSE(e.driverText().empty());
-        EXPECT_EQ(std::string(e.what()).find("notThePassword42"), std::string::npos) << e.what();
+        // Firebird's own reason follows the step that failed.
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("attaching failed (result 1): Your user name and password are not defined", 0), 0u)
+            << what;
+        EXPECT_EQ(what.find("notThePassword42"), std::string::npos) << what;
     }
-    EXPECT_FALSE(connection.Connected());
+    EXPECT_TRUE(connection.Server().version.empty()) << "closed";
 }
 
 TEST_F(FirebirdConnection, MissingDatabaseFileFailsTheOpen) {
@@ -157,7 +160,7 @@ TEST_F(FirebirdConnection, MissingDatabaseFileFailsTheOpen) {
     const std::string database = db.serverConnectionString();
     text.replace(text.find(database), database.size(), test::firebirdServerPrefix() + dir.file("NO_SUCH.FDB"));
     EXPECT_THROW(open(connection, text), DatabaseError);
-    EXPECT_FALSE(connection.Connected());
+    EXPECT_TRUE(connection.Server().version.empty()) << "closed";
 }
 
 TEST_F(FirebirdConnection, BadBlobSizeFailsAfterTheLogInAndLeavesNoAttachment) {
@@ -173,7 +176,7 @@ TEST_F(FirebirdConnection, BadBlobSizeFailsAfterTheLogInAndLeavesNoAttachment) {
     text.replace(text.find("BlobSize=-1"), 11, "BlobSize=whole");
     TSQLConnection connection(nullptr);
     EXPECT_THROW(open(connection, text), Error);
-    EXPECT_FALSE(connection.Connected());
+    EXPECT_TRUE(connection.Server().version.empty()) << "closed";
     EXPECT_EQ(otherAttachments(), before);
 }
 
@@ -196,7 +199,7 @@ TEST_F(FirebirdConnection, WithoutWaitingOnLocksALockedRowFailsAtOnce) {
         run(query, "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'");
         FAIL() << "the locked row was deleted";
     } catch (const DatabaseError& e) {
-        EXPECT_NE(e.driverText().find("conflict"), std::string::npos) << e.driverText();
+        EXPECT_NE(std::string(e.what()).find("conflict"), std::string::npos) << e.what();
     }
     holder.Rollback();
     EXPECT_EQ(run(query, "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'"), 1);
@@ -215,7 +218,7 @@ TEST_F(FirebirdConnection, BuiltInDriverServesWhereTheLibraryIsForeignOrMissing)
                                      "\nVendorLib=libfbclient.so.2\nGetDriverFunc=getSQLDriverINTERBASE\n");
         TSQLConnection connection(nullptr);
         open(connection, definition());
-        ASSERT_TRUE(connection.Connected());
+        ASSERT_FALSE(connection.Server().version.empty()) << "open";
         EXPECT_TRUE(connection.Server().takesLockTimeout);
         EXPECT_NE(connection.Server().version.find("Firebird 3"), std::string::npos) << connection.Server().version;
         TSQLQuery query(nullptr);

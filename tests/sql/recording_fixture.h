@@ -1,5 +1,6 @@
-// A connection over the recording driver, with its registry files in the
-// test's own folder and the native stand-ins for the registry values set.
+// A connection over the recording driver, with its definitions and drivers
+// files in the test's own folder and the native stand-ins for the registry
+// values set.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ inline std::string numberOption(DbxOption option, long long value) {
 
 class RecordingConnection : public ::testing::Test {
 protected:
-    // The recording driver's section of a driver registry file; it logs to `log`.
+    // The recording driver's section of a drivers file; it logs to `log`.
     static std::string driverSection(const std::string& name, const std::string& log,
                                      const std::string& entryPoint = "getSQLDriverRECORDING") {
         return "[" + name + "]\nLibraryName=" ORV_RECORDING_DRIVER "\nVendorLib=" + log +
@@ -32,7 +33,7 @@ protected:
 
     // dbxconnections.ini with [OrvandelConnection], the recording driver's name and `body`.
     void writeDefinition(const std::string& body) const {
-        writeBytes(connections, "[OrvandelConnection]\nDriverName=Recording\n" + body);
+        writeBytes(definitionsFile, "[OrvandelConnection]\nDriverName=Recording\n" + body);
     }
     void writeDrivers(const std::string& text) const { writeBytes(drivers, text); }
 
@@ -52,10 +53,10 @@ protected:
     }
 
     TestDir dir;
-    const std::string connections = dir.file("dbxconnections.ini");
+    const std::string definitionsFile = dir.file("dbxconnections.ini");
     const std::string drivers = dir.file("dbxdrivers.ini");
     const std::string log = dir.file("calls.log");
-    ScopedEnv connectionsSetting{"ORV_DBX_CONNECTION_REGISTRY_FILE", connections};
+    ScopedEnv definitionsSetting{"ORV_DBX_CONNECTION_REGISTRY_FILE", definitionsFile};
     ScopedEnv driversSetting{"ORV_DBX_DRIVER_REGISTRY_FILE", drivers};
 };
 

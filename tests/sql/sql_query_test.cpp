@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/classes/layout.h"
 #include "platform/classes/loader.h"
 #include "platform/sql/database_error.h"
 #include "platform/sql/sql_components.h"
 #include "platform/sql/sql_transaction.h"
+#include "platform/os/executable.h"
 #include "recording_fixture.h"
+#include "support/heard_sql_facts.h"
 
 namespace orv {
 namespace {
@@ -36,7 +40,7 @@ protected:
     void SetUp() override {
         writeDefinition("Database=db\n");
         writeDrivers(driverSection("Recording", log));
-        openLikeTheDataModule(connection, connections);
+        openLikeTheDataModule(connection, definitionsFile);
         query.SetSQLConnection(&connection);
     }
 
@@ -53,11 +57,9 @@ protected:
 };
 
 TEST_F(Query, ExecutesItsTextAndGivesTheRowsAffected) {
-    query.Close();
     query.SQL().Clear();
     query.SQL().Add("ROWS 3 DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'");
     EXPECT_EQ(query.ExecSQL(), 3);
-    query.Close();
     query.SQL().Clear();
     query.SQL().Add("ROWS 1 INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)");
     EXPECT_EQ(query.ExecSQL(), 1);
@@ -94,9 +96,12 @@ TEST_F(Query, AFailingStatementThrowsWithTheDriverText) {
         query.ExecSQL();
         FAIL() << "the statement ran";
     } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.driverText(), "statement failed: FAIL here\r\n");
+        EXPECT_EQ(std::string(e.what()), "executing a statement failed (result 1): statement failed: FAIL here\r\n");
     }
-    EXPECT_TRUE(connection.Connected());
+    // The connection stays open for the next statement.
+    query.SQL().Clear();
+    query.SQL().Add("ROWS 1 x");
+    EXPECT_EQ(query.ExecSQL(), 1);
 }
 
 TEST_F(Query, EmptyTextThrowsWithoutReachingTheDriver) {
@@ -190,23 +195,52 @@ protected:
     void SetUp() override { RegisterSqlComponents(); }
 };
 
+// The stored parameter lines of the data module's layout above.
+const char kStoredParams[] =
+    "DriverName=Interbase\r\nDatabase=C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB\r\nRoleName=RoleName\r\n"
+    "User_Name=sysdba\r\nPassword=\r\nServerCharSet=\r\nSQLDialect=3\r\nBlobSize=-1\r\nCommitRetain=False\r\n"
+    "WaitOnLocks=True\r\nErrorResourceFile=\r\nLocaleCode=0000\r\nInterbase TransIsolation=ReadCommited\r\n"
+    "Trim Char=False\r\n";
+
+// The stored driver settings, seen where an open without LoadParamsOnConnect
+// uses them: here no client library gds32.dll loads, so it fails.
 TEST_F(StoredLayouts, ConnectionKeepsItsStoredSettingsAndStaysClosed) {
     TestRoot dm("TDM");
     dm.Load(kDataModuleLayout);
     auto* connection = dynamic_cast<TSQLConnection*>(dm.FindComponent("SQLConnection1"));
     ASSERT_NE(connection, nullptr);
     EXPECT_STREQ(connection->ClassName(), "TSQLConnection");
-    EXPECT_EQ(connection->ConnectionName(), "OrvandelConnection");
-    EXPECT_EQ(connection->DriverName(), "Interbase");
-    EXPECT_EQ(connection->GetDriverFunc(), "getSQLDriverINTERBASE");
-    EXPECT_EQ(connection->LibraryName(), "dbexpint.dll");
-    EXPECT_EQ(connection->VendorLib(), "gds32.dll");
-    EXPECT_TRUE(connection->LoadParamsOnConnect());
-    ASSERT_EQ(connection->Params().Count(), 14u);
-    EXPECT_EQ(connection->Params()[1], "Database=C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB");
-    EXPECT_EQ(connection->Params()[13], "Trim Char=False");
-    EXPECT_FALSE(connection->Connected());
-    EXPECT_FALSE(connection->ParamsLoaded());
+    EXPECT_EQ(connection->Params().Text(), kStoredParams);
+    EXPECT_TRUE(connection->Server().version.empty()) << "closed";
+
+    connection->SetLoadParamsOnConnect(false);
+    const test::HeardSqlFacts facts;
+    EXPECT_THROW(connection->Open(), Error);
+    EXPECT_EQ(facts.texts(SqlFact::Kind::Driver), Lines{"Interbase"});
+    const auto driver = facts.of(SqlFact::Kind::BuiltInDriver);
+    ASSERT_EQ(driver.size(), 1u);
+    EXPECT_EQ(driver[0].text, folderOf(executablePath()) + "dbexpint.dll");
+    EXPECT_EQ(driver[0].detail, "getSQLDriverINTERBASE");
+    EXPECT_EQ(facts.texts(SqlFact::Kind::ClientLibrary), Lines{"gds32.dll"});
+    EXPECT_EQ(facts.texts(SqlFact::Kind::Database), Lines{"C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB"});
+    EXPECT_TRUE(facts.of(SqlFact::Kind::DefinitionsFile).empty());
+}
+
+// LoadParamsOnConnect is stored on: an open looks the driver up, under the
+// stored connection name, and attaches with the stored parameters.
+TEST_F(StoredLayouts, ConnectionLooksItsDriverUpUnderItsStoredName) {
+    TestRoot dm("TDM");
+    dm.Load(kDataModuleLayout);
+    auto& connection = dynamic_cast<TSQLConnection&>(*dm.FindComponent("SQLConnection1"));
+    writeDefinition("Database=db\n");
+    writeDrivers(driverSection("Recording", log));
+    const test::HeardSqlFacts facts;
+    connection.Open();
+    EXPECT_EQ(facts.texts(SqlFact::Kind::DefinitionsFile), Lines{definitionsFile});
+    EXPECT_EQ(facts.texts(SqlFact::Kind::Driver), Lines{"Recording"});
+    const Lines seen = calls();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "attach C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB sysdba "),
+              seen.end());
 }
 
 TEST_F(StoredLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
@@ -215,17 +249,17 @@ TEST_F(StoredLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
     auto& connection = dynamic_cast<TSQLConnection&>(*dm.FindComponent("SQLConnection1"));
     writeDefinition("Database=db\n");
     writeDrivers(driverSection("Recording", log));
-    openLikeTheDataModule(connection, connections);
-    EXPECT_EQ(connection.Params().Lines(), (Lines{"DriverName=Recording", "Database=db"}));
+    openLikeTheDataModule(connection, definitionsFile);
+    EXPECT_EQ(connection.Params().Text(), "DriverName=Recording\r\nDatabase=db\r\n");
 
     TestRoot form("TForm1");
     form.Load(kFormLayout);
     auto* query = dynamic_cast<TSQLQuery*>(form.FindComponent("SQLQuery1"));
     ASSERT_NE(query, nullptr);
     EXPECT_STREQ(query->ClassName(), "TSQLQuery");
-    EXPECT_EQ(query->SQLConnection(), &connection);
     query->SQL().Add("ROWS 4 x");
     EXPECT_EQ(query->ExecSQL(), 4);
+    EXPECT_EQ(calls().back(), "execute 20 ROWS 4 x\\r\\n");
 }
 
 TEST_F(StoredLayouts, AReferenceToNoConnectionFailsTheBuild) {

@@ -54,7 +54,7 @@ protected:
     void open(bool oldServer, const std::string& extra = "") {
         writeDefinition(std::string("Database=") + (oldServer ? "old:db" : "db") + "\n" + extra);
         writeDrivers(driverSection("Recording", log));
-        openLikeTheDataModule(connection, connections);
+        openLikeTheDataModule(connection, definitionsFile);
     }
     // Runs `sql` as the whole work of one transaction; true when committed.
     bool run(const TransactionOptions& asked, const std::string& sql) {

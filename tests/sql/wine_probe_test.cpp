@@ -38,7 +38,7 @@ TEST_F(SqlProbe, SectionNameInAnyLetterCaseIsFound) {
 
 struct OpenFailure {
     const char* name;
-    const char* connections;  // "product": the product's definition; "": no file; else the extra lines
+    const char* definitions;  // "product": the product's definition; "other-section"; "": no file
     bool drivers;             // dbxdrivers.ini beside the executable
     const char* replace = "";  // a line of the definition to replace...
     const char* with = "";     // ...by this one
@@ -63,10 +63,10 @@ class SqlProbeOpenFailure : public SqlProbe, public ::testing::WithParamInterfac
 
 TEST_P(SqlProbeOpenFailure, PrintsFailedAndRunsNothing) {
     const OpenFailure& c = GetParam();
-    const std::string connections = c.connections;
-    if (connections == "other-section") {
+    const std::string definitions = c.definitions;
+    if (definitions == "other-section") {
         test::writeBytes(besideExe("dbxconnections.ini"), definition("OrvandelConnection2"));
-    } else if (connections == "product") {
+    } else if (definitions == "product") {
         std::string text = definition();
         const std::string from = c.replace;
         if (!from.empty()) {

@@ -1,5 +1,6 @@
 // The access layer's per-user registry values under Wine: each moves one of
-// the two registry files away from the executable's folder. These tests
+// its two files, the definitions file of the driver lookup or the drivers
+// file, away from the executable's folder. These tests
 // change the prefix's registry and so run alone.
 #include <gtest/gtest.h>
 
@@ -28,13 +29,13 @@ protected:
     std::string elsewhere;
 };
 
-TEST_F(SqlProbeRegistry, ConnectionRegistryFileValueNamesWhereTheDriverNameIsRead) {
+TEST_F(SqlProbeRegistry, DefinitionsFileValueNamesWhereTheDriverNameIsRead) {
     // Beside the executable: the parameters, with a driver name nobody registered.
     std::string beside = definition();
     beside.replace(beside.find("DriverName=Interbase"), 20, "DriverName=Nobody");
     test::writeBytes(besideExe("dbxconnections.ini"), beside);
     test::writeBytes(besideExe("dbxdrivers.ini"), test::SqlProbe::driverRegistry());
-    const std::string registry = elsewhere + "/connections.ini";
+    const std::string registry = elsewhere + "/definitions.ini";
     test::writeBytes(registry, "[OrvandelConnection]\r\nDriverName=Interbase\r\nDatabase=ignored\r\n");
 
     EXPECT_EQ(run({}).out, "open=failed\n");
@@ -44,7 +45,7 @@ TEST_F(SqlProbeRegistry, ConnectionRegistryFileValueNamesWhereTheDriverNameIsRea
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM MODELO"), "1");  // the parameters beside the executable
 }
 
-TEST_F(SqlProbeRegistry, DriverRegistryFileValueNamesWhereTheDriverIsRead) {
+TEST_F(SqlProbeRegistry, DriversFileValueNamesWhereTheDriverIsRead) {
     test::writeBytes(besideExe("dbxconnections.ini"), definition());
     const std::string registry = elsewhere + "/drivers.ini";
     test::writeBytes(registry, test::SqlProbe::driverRegistry());
