@@ -1,9 +1,8 @@
 #include "application.h"
 
-#include <commctrl.h>
-
 #include "platform/forms/default_title.h"
 #include "platform/forms/form.h"
+#include "platform/os/dynlib.h"
 #include "platform/os/error.h"
 #include "platform/os/executable.h"
 #include "platform/os/worker_thread.h"
@@ -51,13 +50,25 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-    InitCommonControls();
+    loadCommonControls();
     EnsureWindowClass(kApplicationClass, "MAINICON", nullptr);
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
     window_.reset(CreateTargetWindow(0, kApplicationClass, title_.c_str(),
                                      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x,
                                      y, 0, 0, nullptr, *this));
+}
+
+// Loaded here, never imported: the loader resolves imports before the
+// program has left the folder it was started from, and on the 95 family, NT 4
+// and 2000 COMCTL32 is no known system library, so that folder would be
+// searched before the system's. By name, so that on XP and later the
+// manifest's common controls 6 take its place.
+void TApplication::loadCommonControls() {
+    using InitFn = void(WINAPI*)();
+    void* const library = check(loadLibraryQuietly("COMCTL32.DLL"), "LoadLibraryA COMCTL32.DLL");
+    commonControls_.reset(static_cast<HMODULE>(library));
+    check(libraryRoutine<InitFn>(commonControls_.get(), "InitCommonControls"), "GetProcAddress InitCommonControls")();
 }
 
 void TApplication::SetTitle(const std::string& title) {

@@ -21,7 +21,9 @@ public:
     ~TApplication() override;
     const char* ClassName() const override { return "TApplication"; }
 
-    // Creates the hidden window that carries the title and icon on the task bar.
+    // Loads the common controls (the progress bar's), then creates the hidden
+    // window that carries the title and icon on the task bar. Throws
+    // SystemError when either cannot be had.
     void Initialize();
 
     const std::string& Title() const noexcept { return title_; }
@@ -79,7 +81,9 @@ private:
     void NoteCreated(TComponent& object);
     bool ProcessMessage();
     void RunAside(void (*work)(void*, const Nudge&), void* workContext, void (*onNudge)(void*), void* nudgeContext);
+    void loadCommonControls();
 
+    UniqueModule commonControls_;  // first: unloaded after every window of its classes
     std::string title_;
     UniqueWindow window_;
     TCustomForm* mainForm_ = nullptr;

@@ -217,9 +217,14 @@ TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
         EXPECT_EQ(raw.find("DYNAMIC_BASE"), std::string::npos) << "no ASLR flag for the old loaders";
         ASSERT_EQ(imports.count("KERNEL32.DLL"), 1u) << raw;
         EXPECT_EQ(imports.at("KERNEL32.DLL").count("LoadLibraryA"), 1u) << "the reading of the imports works";
+        // Only libraries no copy in the start folder can stand in for: the
+        // loader resolves imports before the program has left that folder,
+        // and COMCTL32 is no known system library on the 95 family, NT 4
+        // and 2000 (the program loads it later, by name).
+        EXPECT_EQ(imports.count("COMCTL32.DLL"), 0u) << raw;
         for (const auto& [library, names] : imports) {
             EXPECT_TRUE(library == "KERNEL32.DLL" || library == "USER32.DLL" || library == "GDI32.DLL" ||
-                        library == "COMCTL32.DLL" || library == "ADVAPI32.DLL" || library == "MSVCRT.DLL")
+                        library == "ADVAPI32.DLL" || library == "MSVCRT.DLL")
                 << "imports " << library;
             for (const char* late : {"CreateToolhelp32Snapshot", "Process32First", "Process32Next",
                                      "EnumProcesses", "EnumProcessModules", "GetModuleFileNameExA",
