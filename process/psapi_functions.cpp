@@ -1,6 +1,7 @@
 #include "psapi_functions.h"
 
 #include "platform/os/dynlib.h"
+#include "platform/os/error.h"
 
 namespace orv::psapi {
 
@@ -10,35 +11,40 @@ using EnumProcessesFn = BOOL(WINAPI*)(DWORD*, DWORD, DWORD*);
 using ModuleFileNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
 
 struct Functions {
-    void* library;
     EnumProcessesFn enumProcesses;
     ModuleFileNameFn moduleFileName;
 };
 
-// Loaded on first use and looked up once. A failed load is tried again on
-// the next use. The library is kept loaded, on purpose, for the life of the
-// process (no owner frees it): the lookups stay valid as long as they are kept.
-const Functions& functions() noexcept {
-    static Functions found{};
-    if (!found.library) {
+Functions found{};
+
+// Loaded on first use and looked up once; a load or lookup that failed is
+// tried again on the next use. The library is kept loaded, on purpose, for
+// the life of the process (no owner frees it): the lookups stay valid as
+// long as they are kept.
+const Functions& functions() {
+    if (!found.enumProcesses) {
         // Quietly: a broken PSAPI must not stop an unattended run with a system dialog.
-        found.library = loadSystemLibraryQuietly("PSAPI.DLL");
-        found.enumProcesses = libraryRoutine<EnumProcessesFn>(found.library, "EnumProcesses");
-        found.moduleFileName = libraryRoutine<ModuleFileNameFn>(found.library, "GetModuleFileNameExA");
+        void* const library = check(loadRedistributableQuietly("PSAPI.DLL"), "LoadLibraryA PSAPI.DLL");
+        Functions looked;
+        looked.moduleFileName = check(libraryRoutine<ModuleFileNameFn>(library, "GetModuleFileNameExA"),
+                                      "GetProcAddress GetModuleFileNameExA");
+        looked.enumProcesses = check(libraryRoutine<EnumProcessesFn>(library, "EnumProcesses"),
+                                     "GetProcAddress EnumProcesses");
+        found = looked;
     }
     return found;
 }
 
 }  // namespace
 
-bool enumProcesses(DWORD* ids, DWORD bytes, DWORD* bytesFilled) noexcept {
-    const EnumProcessesFn routine = functions().enumProcesses;
-    return routine && routine(ids, bytes, bytesFilled);
+DWORD enumProcesses(DWORD* ids, DWORD bytes) {
+    DWORD filled = 0;
+    check(functions().enumProcesses(ids, bytes, &filled), "EnumProcesses");
+    return filled;
 }
 
 DWORD moduleFileName(HANDLE process, HMODULE module, char* path, DWORD size) noexcept {
-    const ModuleFileNameFn routine = functions().moduleFileName;
-    return routine ? routine(process, module, path, size) : 0;
+    return found.moduleFileName ? found.moduleFileName(process, module, path, size) : 0;
 }
 
 }  // namespace orv::psapi

@@ -44,15 +44,17 @@ void requestTermination(DWORD processId, DWORD access, Cleared& cleared) noexcep
 }
 
 // 95 family: walk a process snapshot. The entry holds the executable as the
-// system names it (a full path on Windows 95/98/ME).
+// system names it (a full path on Windows 95/98/ME). Without a snapshot, or
+// without its first entry (this very process is always in it), nothing was
+// looked at: that is a failure, never an empty list.
 Cleared terminateFromSnapshot(const ExeNameMatcher& matcher) {
     Cleared cleared;
     const UniqueFileHandle snapshot(toolhelp::createSnapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return cleared;
+    if (!snapshot) throwLastError("CreateToolhelp32Snapshot");
     tagPROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    for (bool more = toolhelp::processFirst(snapshot.get(), entry); more;
-         more = toolhelp::processNext(snapshot.get(), entry)) {
+    if (!toolhelp::processFirst(snapshot.get(), entry)) throwLastError("Process32First");
+    for (bool more = true; more; more = toolhelp::processNext(snapshot.get(), entry)) {
         if (!matcher.matches(boundedText(entry.szExeFile, sizeof entry.szExeFile))) continue;
         if (isOwnProcess(entry.th32ProcessID)) continue;
         requestTermination(entry.th32ProcessID, PROCESS_TERMINATE, cleared);
@@ -74,9 +76,7 @@ std::string_view executablePath(HANDLE process, char (&path)[kModulePathChars]) 
 Cleared terminateFromProcessList(const ExeNameMatcher& matcher) {
     Cleared cleared;
     DWORD ids[kMaxProcessIds];
-    DWORD filled = 0;
-    // Without the list there is nothing to examine.
-    if (!psapi::enumProcesses(ids, sizeof ids, &filled)) return cleared;
+    const DWORD filled = psapi::enumProcesses(ids, sizeof ids);
     const DWORD count = std::min<DWORD>(filled, sizeof ids) / sizeof ids[0];
     for (DWORD i = 0; i < count; ++i) {
         // Passed over before it is read: reading another process is the
@@ -102,7 +102,7 @@ Cleared terminateMatching(const ExeNameMatcher& matcher) {
     case SystemVersion::Family::Unknown:
         throw SystemError("GetVersionExA", system.error);
     default:
-        return {};
+        throw Error("no process list on this system");
     }
 }
 

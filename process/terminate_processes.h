@@ -8,7 +8,9 @@ namespace orv {
 // (8-bit text; rules in exe_name_match.h), through ToolHelp on the 95 family
 // and PSAPI on the NT family. True when the termination of at least one
 // process was requested; the outcome of a termination is not examined.
-// Throws SystemError only when the system version cannot be queried.
+// The run log tells how many were found and ended, or that none could be
+// looked for: then it throws SystemError (no process list: PSAPI missing or
+// failing, the snapshot failing; or no system version).
 bool TerminateProcessesByExeName(const std::string& name);
 
 }  // namespace orv

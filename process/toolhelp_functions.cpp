@@ -37,11 +37,13 @@ const Functions& functions() noexcept {
 
 HANDLE createSnapshot(DWORD flags, DWORD processId) noexcept {
     const CreateSnapshotFn routine = functions().createSnapshot;
+    if (!routine) SetLastError(ERROR_PROC_NOT_FOUND);
     return routine ? routine(flags, processId) : INVALID_HANDLE_VALUE;
 }
 
 bool processFirst(HANDLE snapshot, tagPROCESSENTRY32& entry) noexcept {
     const ProcessWalkFn routine = functions().processFirst;
+    if (!routine) SetLastError(ERROR_PROC_NOT_FOUND);
     return routine && routine(snapshot, &entry);
 }
 

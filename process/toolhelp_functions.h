@@ -6,7 +6,8 @@
 
 namespace orv::toolhelp {
 
-// Each reports failure (INVALID_HANDLE_VALUE or false) when kernel32 lacks it.
+// Each reports failure (INVALID_HANDLE_VALUE or false, the reason in
+// GetLastError) when kernel32 lacks it.
 HANDLE createSnapshot(DWORD flags, DWORD processId) noexcept;
 bool processFirst(HANDLE snapshot, tagPROCESSENTRY32& entry) noexcept;
 bool processNext(HANDLE snapshot, tagPROCESSENTRY32& entry) noexcept;

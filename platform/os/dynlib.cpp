@@ -43,13 +43,38 @@ LibraryMark readLibraryMark(const std::string& path, const char* name) {
     return mark;
 }
 
-void* loadSystemLibraryQuietly(const char* name) noexcept {
-    char path[MAX_PATH + 1];
-    const UINT folder = GetSystemDirectoryA(path, sizeof path);
+namespace {
+
+// Puts `name` after the folder that fills the first `folder` characters of
+// `path` (0: the call that gave it failed); false, the reason in
+// GetLastError, when there is none or the whole does not fit.
+bool nameInFolder(char (&path)[MAX_PATH + 1], size_t folder, const char* name) noexcept {
+    if (folder == 0) return false;
     const size_t length = std::strlen(name);
-    if (folder == 0 || folder + 1 + length >= sizeof path) return nullptr;
-    path[folder] = '\\';
-    std::memcpy(path + folder + 1, name, length + 1);
+    if (folder < MAX_PATH && path[folder - 1] != '\\') path[folder++] = '\\';
+    if (folder + length >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    std::memcpy(path + folder, name, length + 1);
+    return true;
+}
+
+}  // namespace
+
+void* loadRedistributableQuietly(const char* name) noexcept {
+    char path[MAX_PATH + 1];
+    if (!nameInFolder(path, GetSystemDirectoryA(path, MAX_PATH), name)) return nullptr;
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
+        return loadLibraryQuietly(path);
+    size_t folder = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    // A path that fills the buffer was cut short (executable.h): its folder is another's.
+    if (folder >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return nullptr;
+    }
+    while (folder > 0 && path[folder - 1] != '\\') --folder;
+    if (!nameInFolder(path, folder, name)) return nullptr;
     return loadLibraryQuietly(path);
 }
 

@@ -11,9 +11,12 @@ namespace orv {
 // GetLastError) instead of stopping an unattended run. The handle is a HMODULE.
 void* loadLibraryQuietly(const char* name) noexcept;
 
-// The library of that file name in the system folder, by its whole path, so
-// that no copy elsewhere on the search path can stand in for it; quietly.
-void* loadSystemLibraryQuietly(const char* name) noexcept;
+// A system library that older systems lack and programs bring beside
+// themselves (PSAPI.DLL, which NT 4 has only where a program brought it):
+// the file of that name in the system folder, by its whole path; where the
+// system folder has none, the one in the program's own folder, by its whole
+// path too. No copy elsewhere on the search path can stand in for it. Quietly.
+void* loadRedistributableQuietly(const char* name) noexcept;
 #endif
 
 // Any routine, before it is given its own type: the one routine type that

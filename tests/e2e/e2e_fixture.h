@@ -126,10 +126,12 @@ private:
     std::unique_ptr<Handles> handles_;
 };
 
-// A leftover process: sleeper.exe copied under some name into some folder.
+// A leftover process: sleeper.exe copied under some name into some folder,
+// running in the test's Wine prefix or in `prefix` (another workstation's).
 class Leftover {
 public:
-    Leftover(const test::TestDir& dir, const std::string& folder, const std::string& name);
+    Leftover(const test::TestDir& dir, const std::string& folder, const std::string& name,
+             const std::string& prefix = {});
 
     const std::string& path() const { return path_; }
     const std::string& windowsPid() const { return windowsPid_; }

@@ -6,11 +6,16 @@
 // NT family the clearing reads every process's own path.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "e2e/e2e_fixture.h"
+#include "support/file_bytes.h"
+#include "support/scoped_env.h"
 #include "support/windows_family.h"
+#include "support/wine_workstation.h"
 
 namespace orv::e2e {
 namespace {
@@ -96,6 +101,79 @@ TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
 INSTANTIATE_TEST_SUITE_P(BothFamilies, LeftoverClearingTest,
                          ::testing::Combine(test::bothFamilies(), ::testing::ValuesIn(kScenarios)),
                          test::familyCaseName<Scenario>);
+
+// Where the NT family's process list comes from: PSAPI.DLL of the system
+// folder, else the one beside the program (NT 4 has it only where a program
+// brought it). Without a list the run goes on, and the log says the leftover
+// was not checked, never that it was looked for and not found.
+class PsapiTest : public E2eTest {
+protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        if (HasFatalFailure()) return;
+        createModelo({{"OUTRO 100", 2, "outro"}});
+    }
+    // A run whose Wine takes PSAPI as `order` says ("": refused; "n,b": a
+    // library of the tests' own before Wine's).
+    static std::unique_ptr<ProgramRun> startWith(const ProgramFolder& folder, const std::string& order) {
+        const char* own = std::getenv("WINEDLLOVERRIDES");
+        const std::string entry = "psapi=" + order;
+        const test::ScopedEnv overrides("WINEDLLOVERRIDES", own && *own ? std::string(own) + ";" + entry : entry);
+        return std::make_unique<ProgramRun>(folder);
+    }
+    std::string leftoversItem() const {
+        const std::vector<test::LogBlock> blocks = runLog();
+        const std::string* found = blocks.size() == 1 ? blocks.front().find("Processos encerrados: ") : nullptr;
+        return found ? *found : "(no leftover item in " + runLogText() + ")";
+    }
+};
+
+TEST_F(PsapiTest, RefusedLeavesTheLeftoverUncheckedAndTheRunGoesOn) {
+    keepRunLog();
+    const ProgramFolder folder = install();
+    Leftover leftover(dir_, "a", kLeftoverName);
+
+    const std::unique_ptr<ProgramRun> run = startWith(folder, "");
+    const test::ExitStatus status = finishAtBox(*run, kBoxCaption, kDoneBox);
+    EXPECT_TRUE(test::endedWith(status, 0)) << describe(status);
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})));
+    EXPECT_EQ(states({&leftover}), std::vector<std::string>{"alive"});
+    EXPECT_EQ(leftoversItem(), std::string("Processos encerrados: ") + kLeftoverName +
+                                   ": n\xE3o verificados: LoadLibraryA PSAPI.DLL failed, system error 126");
+}
+
+// A library under PSAPI's name beside the program is not taken while the
+// system folder has PSAPI: the tests' stand-in, which Wine would load before
+// its own, records any load beside itself.
+TEST_F(PsapiTest, TheSystemsComesBeforeOneBesideTheProgram) {
+    keepRunLog();
+    const ProgramFolder folder = install();
+    const std::string beside = dir_.copyIn(foreignDriverLibrary(), "program/PSAPI.DLL");
+    Leftover leftover(dir_, "a", kLeftoverName);
+
+    const std::unique_ptr<ProgramRun> run = startWith(folder, "n,b");
+    const test::ExitStatus status = finishAtBox(*run, kBoxCaption, kDoneBox);
+    EXPECT_TRUE(test::endedWith(status, 0)) << describe(status);
+    EXPECT_FALSE(std::filesystem::exists(beside + ".calls")) << test::readBytes(beside + ".calls");
+    EXPECT_EQ(states({&leftover}), std::vector<std::string>{"gone"});
+    EXPECT_EQ(leftoversItem(), std::string("Processos encerrados: ") + kLeftoverName + ": 1 de 1 encontrado(s)");
+}
+
+// As on NT 4: no PSAPI.DLL in the system folder, one beside the program. On a
+// workstation of its own, whose system folder gives its PSAPI to the
+// program's folder (Wine then serves its own from that path).
+TEST_F(PsapiTest, OnlyOneBesideTheProgramIsTaken) {
+    const test::WineWorkstation other(dir_);
+    const ProgramFolder folder = install();
+    std::filesystem::rename(other.prefix() + "/drive_c/windows/system32/psapi.dll", folder.path() + "/PSAPI.DLL");
+    Leftover leftover(dir_, "a", kLeftoverName, other.prefix());
+
+    ProgramRun run(folder, {}, other.prefix());
+    const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
+    EXPECT_TRUE(test::endedWith(status, 0)) << describe(status);
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})));
+    EXPECT_TRUE(leftover.process().waitFor(kSafety).has_value()) << "the leftover lives on";
+}
 
 }  // namespace
 }  // namespace orv::e2e

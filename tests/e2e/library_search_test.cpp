@@ -1,9 +1,8 @@
 // Where the program takes its libraries from: never from the folder it was
 // started in, the driver library only from its own folder, the client
-// library from its own folder, the system folder or PATH. (PSAPI, taken from
-// the system folder by its whole path, cannot be shown here: Wine takes its
-// own whatever lies elsewhere.) Planted libraries are the tests' own stand-in, which
-// records every load in "<its path>.calls".
+// library from its own folder, the system folder or PATH (PSAPI's places:
+// leftover_clearing_test.cpp). Planted libraries are the tests' own stand-in,
+// which records every load in "<its path>.calls".
 #include <gtest/gtest.h>
 
 #include <filesystem>
