@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/file_bytes.h"
+#include "support/scoped_env.h"
 #include "support/firebird_api.h"
 
 namespace orv::e2e {
@@ -215,6 +216,12 @@ Leftover::Leftover(const test::TestDir& dir, const std::string& folder, const st
     const std::optional<std::string> pid = test::waitForLine(pidFile, kSafety);
     if (!pid) throw std::runtime_error(path_ + " did not start");
     windowsPid_ = test::trimmed(*pid);
+}
+
+std::unique_ptr<ProgramRun> startOverriding(const ProgramFolder& folder, const std::string& entry) {
+    const char* own = std::getenv("WINEDLLOVERRIDES");
+    const test::ScopedEnv overrides("WINEDLLOVERRIDES", own && *own ? std::string(own) + ";" + entry : entry);
+    return std::make_unique<ProgramRun>(folder);
 }
 
 // --- E2eTest ---

@@ -106,6 +106,11 @@ private:
     test::WineProcess process_;
 };
 
+// A start of the program whose Wine loads a library as `entry` says, in the
+// syntax of WINEDLLOVERRIDES: "psapi=" refuses PSAPI, "psapi=n,b" takes a
+// library of that name found elsewhere before Wine's own.
+std::unique_ptr<ProgramRun> startOverriding(const ProgramFolder& folder, const std::string& entry);
+
 // An uncommitted UPDATE, in a transaction and attachment of its own: other
 // statements that touch the same rows wait (or fail) until release(). A run
 // reserves MODELO, so an update of MODELO holds the run at its start. With

@@ -6,14 +6,12 @@
 // NT family the clearing reads every process's own path.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "e2e/e2e_fixture.h"
 #include "support/file_bytes.h"
-#include "support/scoped_env.h"
 #include "support/windows_family.h"
 #include "support/wine_workstation.h"
 
@@ -113,14 +111,6 @@ protected:
         if (HasFatalFailure()) return;
         createModelo({{"OUTRO 100", 2, "outro"}});
     }
-    // A run whose Wine takes PSAPI as `order` says ("": refused; "n,b": a
-    // library of the tests' own before Wine's).
-    static std::unique_ptr<ProgramRun> startWith(const ProgramFolder& folder, const std::string& order) {
-        const char* own = std::getenv("WINEDLLOVERRIDES");
-        const std::string entry = "psapi=" + order;
-        const test::ScopedEnv overrides("WINEDLLOVERRIDES", own && *own ? std::string(own) + ";" + entry : entry);
-        return std::make_unique<ProgramRun>(folder);
-    }
     std::string leftoversItem() const {
         const std::vector<test::LogBlock> blocks = runLog();
         const std::string* found = blocks.size() == 1 ? blocks.front().find("Processos encerrados: ") : nullptr;
@@ -133,7 +123,7 @@ TEST_F(PsapiTest, RefusedLeavesTheLeftoverUncheckedAndTheRunGoesOn) {
     const ProgramFolder folder = install();
     Leftover leftover(dir_, "a", kLeftoverName);
 
-    const std::unique_ptr<ProgramRun> run = startWith(folder, "");
+    const std::unique_ptr<ProgramRun> run = startOverriding(folder, "psapi=");
     const test::ExitStatus status = finishAtBox(*run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(test::endedWith(status, 0)) << describe(status);
     EXPECT_EQ(modelo(), rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})));
@@ -151,7 +141,7 @@ TEST_F(PsapiTest, TheSystemsComesBeforeOneBesideTheProgram) {
     const std::string beside = dir_.copyIn(foreignDriverLibrary(), "program/PSAPI.DLL");
     Leftover leftover(dir_, "a", kLeftoverName);
 
-    const std::unique_ptr<ProgramRun> run = startWith(folder, "n,b");
+    const std::unique_ptr<ProgramRun> run = startOverriding(folder, "psapi=n,b");
     const test::ExitStatus status = finishAtBox(*run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(test::endedWith(status, 0)) << describe(status);
     EXPECT_FALSE(std::filesystem::exists(beside + ".calls")) << test::readBytes(beside + ".calls");

@@ -54,6 +54,22 @@ TEST_F(LibrarySearchTest, ClientLibraryInTheStartFolderIsNotLoaded) {
     EXPECT_EQ(modelo(), rowsOf(kOthers));
 }
 
+// The common controls are loaded once the program has left the folder it was
+// started from (none of them is imported: tests/ship). Refused, the start
+// fails with the reason in the log, before the database is looked at, and
+// the program ends by itself. (Under Wine the error box cannot show then:
+// its dialog takes the manifest's common controls too.)
+TEST_F(LibrarySearchTest, CommonControlsThatCannotBeLoadedFailTheStart) {
+    const ProgramFolder folder = install();
+
+    const std::unique_ptr<ProgramRun> run = startOverriding(folder, "comctl32=");
+    const test::ExitStatus status = run->finish();
+    EXPECT_TRUE(endedWith(status, 1)) << describe(status);
+    EXPECT_EQ(item("Erro"), "Erro: LoadLibraryA COMCTL32.DLL failed, system error 126");
+    EXPECT_EQ(runLogText().find("Banco de dados"), std::string::npos) << runLogText();
+    EXPECT_EQ(modelo(), rowsOf(kOthers));
+}
+
 // The driver library named without a folder is the one in the program's
 // folder: our own driver in a PATH folder is not taken.
 TEST_F(LibrarySearchTest, DriverLibraryOnThePathIsNotTaken) {
