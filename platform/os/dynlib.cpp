@@ -33,7 +33,13 @@ LibraryMark readLibraryMark(const std::string& path, const char* name) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return mark;
     mark.fileFound = true;
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    const UniqueModule data(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    // Reading only, and sharing only reads: the loader's own opens share as much.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) mark.held = HeldFile(file);
+    const UniqueModule data(file != INVALID_HANDLE_VALUE
+                                ? LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)
+                                : nullptr);
     SetErrorMode(previous);
     if (!data) return mark;
     HRSRC found = FindResourceA(data.get(), name, MAKEINTRESOURCEA(10));  // RT_RCDATA
@@ -83,6 +89,10 @@ AnyRoutine libraryRoutine(void* library, const char* name) noexcept {
     return reinterpret_cast<AnyRoutine>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
+HeldFile::~HeldFile() {
+    if (handle_) CloseHandle(handle_);
+}
+
 DynamicLibrary::DynamicLibrary(const std::string& name) : library_(loadLibraryQuietly(name.c_str())) {
     if (!library_) throwLastError("LoadLibraryA");
 }
@@ -91,6 +101,8 @@ DynamicLibrary::~DynamicLibrary() {
     if (library_) FreeLibrary(static_cast<HMODULE>(library_));
 }
 #else
+HeldFile::~HeldFile() = default;
+
 LibraryMark readLibraryMark(const std::string& path, const char* name) {
     LibraryMark mark;
     struct stat st {};

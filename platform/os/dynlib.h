@@ -33,14 +33,39 @@ Fn libraryRoutine(void* library, const char* name) noexcept {
     return reinterpret_cast<Fn>(libraryRoutine(library, name));
 }
 
+// A file kept open, others let only read it: nobody can write, rename or
+// remove it until its owner goes. On Windows only (a HANDLE); natively, where
+// nothing keeps a file from being renamed, it holds nothing.
+class HeldFile {
+public:
+    HeldFile() noexcept = default;
+    explicit HeldFile(void* handle) noexcept : handle_(handle) {}
+    ~HeldFile();
+    HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    // The other takes what this one held, and lets it go with itself.
+    HeldFile& operator=(HeldFile&& other) noexcept {
+        void* const held = handle_;
+        handle_ = other.handle_;
+        other.handle_ = held;
+        return *this;
+    }
+
+private:
+    void* handle_ = nullptr;
+};
+
 // What a library file carries under `name`, read without running any of its
 // code where the system allows it: on Windows the RCDATA resource of that
 // name, the file mapped as data only; natively the exported text of that
 // name (loading runs the library's initialisers). `text` is empty when the
-// file has no such mark or cannot be read as a library.
+// file has no such mark or cannot be read as a library. On Windows the file
+// is held (`held`) from before its mark is read, so that a load by its path
+// while it is held loads the very file whose mark was read; one that cannot
+// be held is not read.
 struct LibraryMark {
     bool fileFound = false;
     std::string text;
+    HeldFile held;
 };
 LibraryMark readLibraryMark(const std::string& path, const char* name);
 

@@ -1,5 +1,7 @@
 #include "driver_library.h"
 
+#include <utility>
+
 #include "platform/os/executable.h"
 #include "platform/sql/database_error.h"
 
@@ -16,15 +18,17 @@ bool hasFolder(const std::string& name) { return name.find_first_of("\\/:") != s
 DriverChoice ChooseDriver(const std::string& libraryName) {
     DriverChoice choice;
     choice.path = hasFolder(libraryName) ? libraryName : folderOf(executablePath()) + libraryName;
-    const LibraryMark mark = readLibraryMark(choice.path, DBX_DRIVER_MARK_NAME);
+    LibraryMark mark = readLibraryMark(choice.path, DBX_DRIVER_MARK_NAME);
     choice.fileFound = mark.fileFound;
     choice.ownLibrary = mark.text == DBX_DRIVER_MARK;
+    if (choice.ownLibrary) choice.held = std::move(mark.held);
     return choice;
 }
 
-DriverLibrary::DriverLibrary(const DriverChoice& choice, const std::string& entryPoint,
-                             const std::string& vendorLib, const std::string& errorResourceFile)
+DriverLibrary::DriverLibrary(DriverChoice&& choice, const std::string& entryPoint, const std::string& vendorLib,
+                             const std::string& errorResourceFile)
     : library_(choice.ownLibrary ? DynamicLibrary(choice.path) : DynamicLibrary()) {
+    choice.held = HeldFile();  // loaded: the file may go
     DbxGetDriverFunc getDriver = dbxBuiltInDriver;
     if (choice.ownLibrary) {
         getDriver = entryPoint.empty() ? nullptr : library_.routine<DbxGetDriverFunc>(entryPoint.c_str());

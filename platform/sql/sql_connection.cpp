@@ -39,9 +39,9 @@ void transactionStep(const Step& step, Fact done, Fact failed) {
 
 // The loaded driver and its attached connection; the connection goes first.
 struct TSQLConnection::Session {
-    Session(const DriverChoice& choice, const std::string& entryPoint, const std::string& vendorLib,
+    Session(DriverChoice&& choice, const std::string& entryPoint, const std::string& vendorLib,
             const std::string& errorResourceFile)
-        : library(choice, entryPoint, vendorLib, errorResourceFile), connection(library) {}
+        : library(std::move(choice), entryPoint, vendorLib, errorResourceFile), connection(library) {}
 
     DriverLibrary library;
     DriverConnection connection;
@@ -114,7 +114,7 @@ void TSQLConnection::Open() {
     if (session_) return;
     if (loadParamsOnConnect_) lookUpDriver();
     tell(Fact::Driver, driverName_);
-    const DriverChoice driver = ChooseDriver(libraryName_);
+    DriverChoice driver = ChooseDriver(libraryName_);
     TellSql({driver.ownLibrary ? Fact::OwnDriver : Fact::BuiltInDriver, driver.path, getDriverFunc_, 0,
              driver.fileFound});
     tell(Fact::ClientLibrary, vendorLib_);
@@ -123,7 +123,7 @@ void TSQLConnection::Open() {
     tellSecrets(params_);
     if (database.empty()) throw Error({"connection ", connectionName_, " names no database"});
 
-    auto session = std::make_unique<Session>(driver, getDriverFunc_, vendorLib_,
+    auto session = std::make_unique<Session>(std::move(driver), getDriverFunc_, vendorLib_,
                                              ParamValue(params_, "ErrorResourceFile"));
     DriverConnection& connection = session->connection;
     for (const DriverOption& o : OptionsBeforeAttach(params_, driverName_)) {

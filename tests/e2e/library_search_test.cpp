@@ -85,6 +85,30 @@ TEST_F(LibrarySearchTest, DriverLibraryOnThePathIsNotTaken) {
                                                 test::toDosPath(folder.path()) + "\\dbexpint.dll n\xE3o existe");
 }
 
+// Our own driver library is held from the check of its mark until it is
+// loaded, others let only read it: nobody can write or rename it (so put
+// another file in its place) in between, and the library loaded is the one
+// checked. driver_hold_probe chooses and loads as a connection does, and
+// waits between the two; file_access is another program's tries at the file.
+TEST_F(LibrarySearchTest, OwnDriverLibraryIsHeldFromItsCheckUntilItsLoad) {
+    const std::string library = test::toDosPath(dir_.copyIn(ownDriverLibrary(), "program/dbexpint.dll"));
+    const auto tries = [&] {
+        const test::WineRun run = test::runWine(dir_, test::winToolPath("file_access.exe"), {library});
+        EXPECT_TRUE(run.finished && endedWith(run.status, 0)) << describe(run.status) << run.err;
+        return run.out;
+    };
+    EXPECT_EQ(tries(), "read=0 write=0 rename=0\n") << "free before the check";
+
+    const std::unique_ptr<test::WineProcess> probe = startHolder("driver_hold_probe.exe", {library});
+    EXPECT_EQ(tries(), "read=0 write=32 rename=32\n") << "between the check and the load";
+    probe->closeStdin();
+    const std::optional<test::ExitStatus> status = probe->waitFor(kSafety);
+    ASSERT_TRUE(status.has_value()) << "the probe never loaded the library";
+    EXPECT_TRUE(endedWith(*status, 0)) << describe(*status) << test::readBytes(dir_.file("driver_hold_probe.exe.err"));
+    EXPECT_EQ(test::readBytes(dir_.file("driver_hold_probe.exe.out")), "held\nloaded\n");
+    EXPECT_EQ(tries(), "read=0 write=0 rename=0\n") << "free once the probe has ended";
+}
+
 enum class ClientPlace { ProgramFolder, SystemFolder, PathFolder };
 
 struct ClientCase {
