@@ -95,14 +95,13 @@ Cleared terminateFromProcessList(const ExeNameMatcher& matcher) {
 Cleared terminateMatching(const ExeNameMatcher& matcher) {
     const SystemVersion system = ReadSystemVersion();
     switch (system.family) {
-    case SystemVersion::Family::Windows95:
-        return terminateFromSnapshot(matcher);
     case SystemVersion::Family::WindowsNT:
         return terminateFromProcessList(matcher);
     case SystemVersion::Family::Unknown:
         throw SystemError("GetVersionExA", system.error);
     default:
-        throw Error("no process list on this system");
+        // The 95 family; any other has no snapshot either, which then fails.
+        return terminateFromSnapshot(matcher);
     }
 }
 

@@ -43,7 +43,6 @@ HANDLE createSnapshot(DWORD flags, DWORD processId) noexcept {
 
 bool processFirst(HANDLE snapshot, tagPROCESSENTRY32& entry) noexcept {
     const ProcessWalkFn routine = functions().processFirst;
-    if (!routine) SetLastError(ERROR_PROC_NOT_FOUND);
     return routine && routine(snapshot, &entry);
 }
 

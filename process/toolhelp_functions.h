@@ -6,8 +6,9 @@
 
 namespace orv::toolhelp {
 
-// Each reports failure (INVALID_HANDLE_VALUE or false, the reason in
-// GetLastError) when kernel32 lacks it.
+// Each reports failure (INVALID_HANDLE_VALUE or false) when kernel32 lacks
+// it; the snapshot then with ERROR_PROC_NOT_FOUND in GetLastError (the walk's
+// routines come with it).
 HANDLE createSnapshot(DWORD flags, DWORD processId) noexcept;
 bool processFirst(HANDLE snapshot, tagPROCESSENTRY32& entry) noexcept;
 bool processNext(HANDLE snapshot, tagPROCESSENTRY32& entry) noexcept;

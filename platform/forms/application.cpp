@@ -63,12 +63,13 @@ void TApplication::Initialize() {
 // program has left the folder it was started from, and on the 95 family, NT 4
 // and 2000 COMCTL32 is no known system library, so that folder would be
 // searched before the system's. By name, so that on XP and later the
-// manifest's common controls 6 take its place.
+// manifest's common controls 6 take its place. Kept loaded, on purpose, for
+// the life of the process (no owner frees it): windows of its classes may
+// live as long.
 void TApplication::loadCommonControls() {
     using InitFn = void(WINAPI*)();
     void* const library = check(loadLibraryQuietly("COMCTL32.DLL"), "LoadLibraryA COMCTL32.DLL");
-    commonControls_.reset(static_cast<HMODULE>(library));
-    check(libraryRoutine<InitFn>(commonControls_.get(), "InitCommonControls"), "GetProcAddress InitCommonControls")();
+    check(libraryRoutine<InitFn>(library, "InitCommonControls"), "GetProcAddress InitCommonControls")();
 }
 
 void TApplication::SetTitle(const std::string& title) {

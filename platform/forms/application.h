@@ -83,7 +83,6 @@ private:
     void RunAside(void (*work)(void*, const Nudge&), void* workContext, void (*onNudge)(void*), void* nudgeContext);
     void loadCommonControls();
 
-    UniqueModule commonControls_;  // first: unloaded after every window of its classes
     std::string title_;
     UniqueWindow window_;
     TCustomForm* mainForm_ = nullptr;

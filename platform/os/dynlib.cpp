@@ -36,10 +36,9 @@ LibraryMark readLibraryMark(const std::string& path, const char* name) {
     // Reading only, and sharing only reads: the loader's own opens share as much.
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) mark.held = HeldFile(file);
-    const UniqueModule data(file != INVALID_HANDLE_VALUE
-                                ? LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)
-                                : nullptr);
+    const bool held = file != INVALID_HANDLE_VALUE;
+    if (held) mark.held = HeldFile(file);
+    const UniqueModule data(held ? LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE) : nullptr);
     SetErrorMode(previous);
     if (!data) return mark;
     HRSRC found = FindResourceA(data.get(), name, MAKEINTRESOURCEA(10));  // RT_RCDATA
@@ -49,38 +48,19 @@ LibraryMark readLibraryMark(const std::string& path, const char* name) {
     return mark;
 }
 
-namespace {
-
-// Puts `name` after the folder that fills the first `folder` characters of
-// `path` (0: the call that gave it failed); false, the reason in
-// GetLastError, when there is none or the whole does not fit.
-bool nameInFolder(char (&path)[MAX_PATH + 1], size_t folder, const char* name) noexcept {
-    if (folder == 0) return false;
-    const size_t length = std::strlen(name);
-    if (folder < MAX_PATH && path[folder - 1] != '\\') path[folder++] = '\\';
-    if (folder + length >= MAX_PATH) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return false;
-    }
-    std::memcpy(path + folder, name, length + 1);
-    return true;
-}
-
-}  // namespace
-
 void* loadRedistributableQuietly(const char* name) noexcept {
-    char path[MAX_PATH + 1];
-    if (!nameInFolder(path, GetSystemDirectoryA(path, MAX_PATH), name)) return nullptr;
-    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
-        return loadLibraryQuietly(path);
-    size_t folder = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    // A path that fills the buffer was cut short (executable.h): its folder is another's.
-    if (folder >= MAX_PATH) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return nullptr;
+    char path[MAX_PATH + 14];  // a folder, "\\" and an 8.3 name
+    UINT folder = GetSystemDirectoryA(path, MAX_PATH);
+    if (folder == 0 || folder >= MAX_PATH) return nullptr;
+    path[folder++] = '\\';
+    std::strcpy(path + folder, name);
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        // A path that fills the buffer was cut short (executable.h): its folder is another's.
+        const DWORD own = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        char* const last = own > 0 && own < MAX_PATH ? std::strrchr(path, '\\') : nullptr;
+        if (!last) return nullptr;
+        std::strcpy(last + 1, name);
     }
-    while (folder > 0 && path[folder - 1] != '\\') --folder;
-    if (!nameInFolder(path, folder, name)) return nullptr;
     return loadLibraryQuietly(path);
 }
 

@@ -15,7 +15,8 @@ void* loadLibraryQuietly(const char* name) noexcept;
 // themselves (PSAPI.DLL, which NT 4 has only where a program brought it):
 // the file of that name in the system folder, by its whole path; where the
 // system folder has none, the one in the program's own folder, by its whole
-// path too. No copy elsewhere on the search path can stand in for it. Quietly.
+// path too. No copy elsewhere on the search path can stand in for it.
+// Quietly; `name` is a short (8.3) file name.
 void* loadRedistributableQuietly(const char* name) noexcept;
 #endif
 

@@ -16,19 +16,15 @@ bool hasFolder(const std::string& name) { return name.find_first_of("\\/:") != s
 }  // namespace
 
 DriverChoice ChooseDriver(const std::string& libraryName) {
-    DriverChoice choice;
-    choice.path = hasFolder(libraryName) ? libraryName : folderOf(executablePath()) + libraryName;
-    LibraryMark mark = readLibraryMark(choice.path, DBX_DRIVER_MARK_NAME);
-    choice.fileFound = mark.fileFound;
-    choice.ownLibrary = mark.text == DBX_DRIVER_MARK;
-    if (choice.ownLibrary) choice.held = std::move(mark.held);
-    return choice;
+    std::string path = hasFolder(libraryName) ? libraryName : folderOf(executablePath()) + libraryName;
+    LibraryMark mark = readLibraryMark(path, DBX_DRIVER_MARK_NAME);
+    const bool own = mark.text == DBX_DRIVER_MARK;
+    return {own, mark.fileFound, std::move(path), own ? std::move(mark.held) : HeldFile()};
 }
 
-DriverLibrary::DriverLibrary(DriverChoice&& choice, const std::string& entryPoint, const std::string& vendorLib,
-                             const std::string& errorResourceFile)
+DriverLibrary::DriverLibrary(const DriverChoice& choice, const std::string& entryPoint,
+                             const std::string& vendorLib, const std::string& errorResourceFile)
     : library_(choice.ownLibrary ? DynamicLibrary(choice.path) : DynamicLibrary()) {
-    choice.held = HeldFile();  // loaded: the file may go
     DbxGetDriverFunc getDriver = dbxBuiltInDriver;
     if (choice.ownLibrary) {
         getDriver = entryPoint.empty() ? nullptr : library_.routine<DbxGetDriverFunc>(entryPoint.c_str());

@@ -22,19 +22,19 @@ struct DriverChoice {
 // library is this program's own when it carries the driver mark, read
 // without running any of it. A library of another interface under the same
 // name is never called: the built-in driver takes its place, as it does when
-// there is no such file. Our own library stays held (dynlib.h) while the
-// choice is kept, so that nobody can put another file in its place before
-// it is loaded.
+// there is no such file. Our own library's file stays held (dynlib.h) while
+// the choice keeps it, so that nobody can put another file in its place
+// before it is loaded; the caller lets it go once the library is loaded.
 DriverChoice ChooseDriver(const std::string& libraryName);
 
 class DriverLibrary {
 public:
-    // Loads the chosen library, and lets its file go, and looks up
-    // `entryPoint`; or takes the built-in driver, which answers to
-    // getSQLDriverINTERBASE only. Then starts it with the client library name
-    // and the error resource file. Throws orv::Error (a DatabaseError with
-    // the driver's text when the entry point refuses).
-    DriverLibrary(DriverChoice&& choice, const std::string& entryPoint, const std::string& vendorLib,
+    // Loads the chosen library (its file still held by the choice) and looks
+    // up `entryPoint`, or takes the built-in driver, which answers to
+    // getSQLDriverINTERBASE only; then starts it with the client library name
+    // and the error resource file. Throws orv::Error (a DatabaseError with the
+    // driver's text when the entry point refuses).
+    DriverLibrary(const DriverChoice& choice, const std::string& entryPoint, const std::string& vendorLib,
                   const std::string& errorResourceFile);
     // Releases the driver, then unloads the library.
     ~DriverLibrary();

@@ -39,9 +39,9 @@ void transactionStep(const Step& step, Fact done, Fact failed) {
 
 // The loaded driver and its attached connection; the connection goes first.
 struct TSQLConnection::Session {
-    Session(DriverChoice&& choice, const std::string& entryPoint, const std::string& vendorLib,
+    Session(const DriverChoice& choice, const std::string& entryPoint, const std::string& vendorLib,
             const std::string& errorResourceFile)
-        : library(std::move(choice), entryPoint, vendorLib, errorResourceFile), connection(library) {}
+        : library(choice, entryPoint, vendorLib, errorResourceFile), connection(library) {}
 
     DriverLibrary library;
     DriverConnection connection;
@@ -123,8 +123,9 @@ void TSQLConnection::Open() {
     tellSecrets(params_);
     if (database.empty()) throw Error({"connection ", connectionName_, " names no database"});
 
-    auto session = std::make_unique<Session>(std::move(driver), getDriverFunc_, vendorLib_,
+    auto session = std::make_unique<Session>(driver, getDriverFunc_, vendorLib_,
                                              ParamValue(params_, "ErrorResourceFile"));
+    driver.held = HeldFile();  // the library is loaded: its file may go
     DriverConnection& connection = session->connection;
     for (const DriverOption& o : OptionsBeforeAttach(params_, driverName_)) {
         if (o.isText)

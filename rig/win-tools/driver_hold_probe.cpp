@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <utility>
 
 #include "hold.h"
 #include "platform/sql/driver_library.h"
@@ -22,7 +21,8 @@ int main(int argc, char** argv) {
         orv::DriverChoice choice = orv::ChooseDriver(argv[1]);
         const bool own = choice.ownLibrary;
         holdUntilStdinCloses();
-        const orv::DriverLibrary library(std::move(choice), "getSQLDriverINTERBASE", "gds32.dll", "");
+        const orv::DriverLibrary library(choice, "getSQLDriverINTERBASE", "gds32.dll", "");
+        choice.held = orv::HeldFile();
         std::puts(own ? "loaded" : "built-in");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "error: %s\n", error.what());
