@@ -37,7 +37,9 @@ macro(orv_lean_windows_build)
   # used, instead of linking the runtime's whole prebuilt copy (some 30 KB).
   # The test of what ships bounds the weight, should a later runtime change that.
   set(CMAKE_CXX_STANDARD 20)
-  # One thread: static locals need no locking.
+  # Static locals need no locking: each is first reached on the window's
+  # thread before the run's database thread starts (the run log's record at
+  # the start), or only ever on one of the two.
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
   # Smaller still than -Os (which the build type sets before these options),
   # also where the whole program is optimised again at link time.
