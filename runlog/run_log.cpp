@@ -5,6 +5,7 @@
 #include "platform/os/executable.h"
 #include "platform/os/system_version.h"
 #include "platform/sql/access_layer_settings.h"
+#include "platform/sql/database_error.h"
 #include "platform/sql/sql_facts.h"
 
 #ifdef _WIN32
@@ -15,8 +16,22 @@ namespace orv::runlog {
 
 namespace {
 
-// What an item holding a secret shows instead of its value.
+using namespace std::string_view_literals;
+
+// What a text from outside holding a secret shows instead.
 constexpr char kOmitted[] = "(omitido: contém um dado sigiloso)";
+
+// "label: " `lead` `more` and a failure's text `why`, whose last `outside`
+// bytes come from outside, the program's own words before them.
+void noteFailure(std::string_view label, std::string_view lead, std::string_view more, std::string_view why,
+                 std::size_t outside) noexcept {
+    const std::size_t own = why.size() - outside;
+    Note(label, {lead, more, {why.data(), own}}, Outside{{why.data() + own, outside}});
+}
+
+void noteFailure(std::string_view label, std::string_view lead, const SqlFact& fact) noexcept {
+    noteFailure(label, lead, {}, fact.detail, static_cast<std::size_t>(fact.number));
+}
 
 // Empty when the system gives no whole path (executable.h).
 std::string programPath() {
@@ -32,97 +47,99 @@ void noteSystem() {
     const SystemVersion v = ReadSystemVersion();
     switch (v.family) {
     case Family::Unknown:
-        Note("Windows", {"desconhecido (erro ", Number(static_cast<long>(v.error)), ")"});
+        Note("Windows"sv, {"desconhecido (erro "sv, Number(static_cast<long>(v.error)), ")"sv});
         return;
     case Family::NotWindows:
-        if (v.text[0]) Note("Windows", {"nenhum (", v.text, ")"});
-        else Note("Windows", "nenhum");
+        if (v.text[0]) Note("Windows"sv, {"nenhum ("sv, v.text, ")"sv});
+        else Note("Windows"sv, "nenhum"sv);
         return;
     default:
         break;
     }
-    const char* family = v.family == Family::WindowsNT ? "NT " : v.family == Family::Windows95 ? "95 " : "plataforma ? ";
-    Note("Windows", {family, Number(static_cast<long>(v.major)), ".", Number(static_cast<long>(v.minor)), ".",
-                     Number(static_cast<long>(v.build)), v.text[0] ? " " : "", v.text});
+    const std::string_view family = v.family == Family::WindowsNT ? "NT "sv : v.family == Family::Windows95 ? "95 "sv : "plataforma ? "sv;
+    Note("Windows"sv, {family, Number(static_cast<long>(v.major)), "."sv, Number(static_cast<long>(v.minor)), "."sv,
+                     Number(static_cast<long>(v.build)), v.text[0] ? " "sv : ""sv, v.text});
 }
 
 // Where one of the access layer's files is, and who named it.
 void noteFile(std::string_view label, const SqlFact& fact) noexcept {
-    if (fact.flag) Note(label, {fact.text, " (indicado em HKCU\\", kAccessLayerSettingsKey, ")"});
+    if (fact.flag) Note(label, {fact.text, " (indicado em HKCU\\"sv, kAccessLayerSettingsKey, ")"sv});
     else Note(label, fact.text);
 }
 
+// The facts worded as "label: before", then the fact's text, its number or
+// nothing, then "after".
+struct Wording {
+    SqlFact::Kind kind;
+    enum : unsigned char { Nothing, Text, Count } middle;
+    const char* label;
+    const char* before;
+    const char* after;
+};
+
+// In the data section, which has room to spare, not beside the texts, which
+// has none (the ship test bounds the program's weight).
+[[gnu::section(".data")]] const Wording kWordings[] = {
+    {SqlFact::Kind::Driver, Wording::Text, "Driver", "", ""},
+    {SqlFact::Kind::ClientLibrary, Wording::Text, "Biblioteca cliente", "", ""},
+    {SqlFact::Kind::Database, Wording::Text, "Banco de dados", "", ""},
+    {SqlFact::Kind::Started, Wording::Nothing, "Transação", "iniciada", ""},
+    {SqlFact::Kind::Committed, Wording::Nothing, "Transação", "confirmada (commit)", ""},
+    {SqlFact::Kind::RolledBack, Wording::Nothing, "Transação", "desfeita (rollback)", ""},
+    {SqlFact::Kind::TriedAgain, Wording::Count, "Transação", "tentada de novo (", "ª vez): outra tinha um bloqueio"},
+    {SqlFact::Kind::WaitBoundByServer, Wording::Count, "Espera por bloqueios", "até ", " s (lock time-out do servidor)"},
+    {SqlFact::Kind::WaitBoundByRetries, Wording::Count, "Espera por bloqueios",
+     "sem esperar; a transação é tentada de novo por até ", " s (o servidor não tem lock time-out)"},
+    {SqlFact::Kind::NoWait, Wording::Nothing, "Espera por bloqueios", "nenhuma", ""},
+    {SqlFact::Kind::UnboundedWait, Wording::Nothing, "Espera por bloqueios", "sem limite", ""},
+};
+
 void noteSqlFact(const SqlFact& fact) noexcept {
     using Kind = SqlFact::Kind;
+    for (const Wording& w : kWordings) {
+        if (w.kind != fact.kind) continue;
+        const Number count(fact.number);
+        Note(w.label, {w.before, w.middle == Wording::Text ? fact.text : w.middle == Wording::Count ? count : ""sv,
+                       w.after});
+        return;
+    }
     switch (fact.kind) {
     case Kind::DefinitionsFile:
-        noteFile("Definições", fact);
+        noteFile("Definições"sv, fact);
         break;
     case Kind::DriversFile:
-        noteFile("Registro de drivers", fact);
-        break;
-    case Kind::Driver:
-        Note("Driver", fact.text);
+        noteFile("Registro de drivers"sv, fact);
         break;
     case Kind::OwnDriver:
-        Note("Biblioteca do driver", {fact.text, " (", fact.detail, ")"});
+        Note("Biblioteca do driver"sv, {fact.text, " ("sv, fact.detail, ")"sv});
         break;
     case Kind::BuiltInDriver:
-        Note("Biblioteca do driver", {"embutida no programa (", fact.detail, "): ", fact.text,
-                                      fact.flag ? " não é o driver deste programa" : " não existe"});
-        break;
-    case Kind::ClientLibrary:
-        Note("Biblioteca cliente", fact.text);
-        break;
-    case Kind::Database:
-        Note("Banco de dados", fact.text);
+        Note("Biblioteca do driver"sv, {"embutida no programa ("sv, fact.detail, "): "sv, fact.text,
+                                        fact.flag ? " não é o driver deste programa"sv : " não existe"sv});
         break;
     case Kind::Secret:
         Conceal(fact.text);
         break;
     case Kind::Server:
-        Note("Servidor", fact.text.empty() ? std::string_view("versão não informada") : fact.text);
-        break;
-    case Kind::Started:
-        Note("Transação", "iniciada");
+        Note("Servidor"sv, fact.text.empty() ? "versão não informada"sv : fact.text);
         break;
     case Kind::NotStarted:
-        Note("Transação", {"não iniciada: ", fact.detail});
-        break;
-    case Kind::Committed:
-        Note("Transação", "confirmada (commit)");
+        noteFailure("Transação"sv, "não iniciada: "sv, fact);
         break;
     case Kind::NotCommitted:
-        Note("Transação", {"commit falhou: ", fact.detail});
-        break;
-    case Kind::RolledBack:
-        Note("Transação", "desfeita (rollback)");
+        noteFailure("Transação"sv, "commit falhou: "sv, fact);
         break;
     case Kind::NotRolledBack:
-        Note("Transação", {"rollback falhou: ", fact.detail});
+        noteFailure("Transação"sv, "rollback falhou: "sv, fact);
         break;
     case Kind::Executed:
-        Note("Comando", {fact.text, " => ", Number(fact.number), " linha(s)"});
+        Note("Comando"sv, {fact.text, " => "sv, Number(fact.number), " linha(s)"sv});
         break;
     case Kind::NotExecuted:
-        Note("Comando", {fact.text, " => falhou: ", fact.detail});
+        noteFailure("Comando"sv, fact.text, " => falhou: "sv, fact.detail, static_cast<std::size_t>(fact.number));
         break;
-    case Kind::WaitBoundByServer:
-        Note("Espera por bloqueios", {"até ", Number(fact.number), " s (lock time-out do servidor)"});
-        break;
-    case Kind::WaitBoundByRetries:
-        Note("Espera por bloqueios", {"sem esperar; a transação é tentada de novo por até ", Number(fact.number),
-                                      " s (o servidor não tem lock time-out)"});
-        break;
-    case Kind::NoWait:
-        Note("Espera por bloqueios", "nenhuma");
-        break;
-    case Kind::UnboundedWait:
-        Note("Espera por bloqueios", "sem limite");
-        break;
-    case Kind::TriedAgain:
-        Note("Transação", {"tentada de novo (", Number(fact.number), "ª vez): outra tinha um bloqueio"});
-        break;
+    default:
+        break;  // worded above
     }
 }
 
@@ -139,8 +156,8 @@ void Start(const char* logName, const char* version) noexcept {
         std::string header;
         AppendHeader(header, LocalTime(), ProcessId());
         OpenRecord(logName, std::move(header));
-        Note("Versão", version);
-        Note("Programa", programPath());
+        Note("Versão"sv, version);
+        Note("Programa"sv, programPath());
         noteSystem();
     } catch (...) {
         // Without memory there is no log; the run goes on.
@@ -149,42 +166,44 @@ void Start(const char* logName, const char* version) noexcept {
 }
 
 int Finish(int exitCode) noexcept {
-    CloseRecord("Código de saída", Number(exitCode), kOmitted);
+    CloseRecord("Código de saída"sv, Number(exitCode), kOmitted);
     return exitCode;
 }
 
 void FinishAbnormally() noexcept {
-    Note("Erro", "término anormal do programa");
+    Note("Erro"sv, "término anormal do programa"sv);
     Finish(3);  // the exit code abort() gives
 }
 
 #ifdef _WIN32
 void NoteGuard(bool made, unsigned long wait) noexcept {
-    const char* outcome = "não verificada: segue como a única cópia";
-    if (!made) outcome = "não criada: segue como a única cópia";
-    else if (wait == WAIT_OBJECT_0) outcome = "obtida";
-    else if (wait == WAIT_ABANDONED) outcome = "obtida (abandonada por uma cópia que terminou)";
-    else if (wait == WAIT_TIMEOUT) outcome = "em uso: outra cópia em execução";
-    Note("Trava OneCopyMutex", outcome);
+    std::string_view outcome = "não verificada: segue como a única cópia"sv;
+    if (!made) outcome = "não criada: segue como a única cópia"sv;
+    else if (wait == WAIT_OBJECT_0) outcome = "obtida"sv;
+    else if (wait == WAIT_ABANDONED) outcome = "obtida (abandonada por uma cópia que terminou)"sv;
+    else if (wait == WAIT_TIMEOUT) outcome = "em uso: outra cópia em execução"sv;
+    Note("Trava OneCopyMutex"sv, outcome);
 }
 #endif
 
-void NoteConnectionOpened() noexcept { Note("Conexão", "aberta"); }
+void NoteConnectionOpened() noexcept { Note("Conexão"sv, "aberta"sv); }
 
 void NoteConnectionNotOpened(const std::exception& reason) noexcept {
-    Note("Conexão", {"não aberta: ", reason.what()});
+    noteFailure("Conexão"sv, "não aberta: "sv, {}, reason.what(), TextFromOutside(reason).size());
 }
 
-void NoteFailure(const std::exception& reason) noexcept { Note("Erro", reason.what()); }
+void NoteFailure(const std::exception& reason) noexcept {
+    noteFailure("Erro"sv, {}, {}, reason.what(), TextFromOutside(reason).size());
+}
 
-void NoteUnknownFailure() noexcept { Note("Erro", "exceção desconhecida"); }
+void NoteUnknownFailure() noexcept { Note("Erro"sv, "exceção desconhecida"sv); }
 
 void NoteLeftovers(std::string_view name, long ended, long found) noexcept {
-    Note("Processos encerrados", {name, ": ", Number(ended), " de ", Number(found), " encontrado(s)"});
+    Note("Processos encerrados"sv, {name, ": "sv, Number(ended), " de "sv, Number(found), " encontrado(s)"sv});
 }
 
 void NoteLeftoversUnchecked(std::string_view name, const std::exception& reason) noexcept {
-    Note("Processos encerrados", {name, ": não verificados: ", reason.what()});
+    Note("Processos encerrados"sv, {name, ": não verificados: "sv, reason.what()});
 }
 
 }  // namespace orv::runlog

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "log_text.h"
+#include "platform/os/dynlib.h"
 #include "platform/os/handle.h"
 #include "platform/os/system_version.h"
 
@@ -31,7 +33,8 @@ constexpr unsigned kRetryMilliseconds = 40;
 
 // The log opened for reading and writing with no sharing: made anew where
 // nothing has its name (CREATE_NEW follows no link planted there), else the
-// file at the name itself, which must be a plain file of its own.
+// file at the name itself, which must be a plain file of its own. An empty
+// one is made anew (see AppendBounded).
 class ExclusiveFile {
 public:
     bool open(const std::string& path) noexcept {
@@ -39,6 +42,7 @@ public:
         nt_ = system.family == SystemVersion::Family::WindowsNT;
         // Reparse points (links, junctions) came with Windows 2000.
         const DWORD itself = nt_ && system.major >= 5 ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
+        bool remade = false;
         for (int attempt = 0; attempt < kOpenTries; ++attempt) {
             file_.reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -46,7 +50,19 @@ public:
             if (!fresh_)
                 file_.reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         itself, nullptr));
-            if (file_) return fresh_ || plain();
+            std::uint64_t bytes = 0;
+            if (file_ && (fresh_ || !plain())) return fresh_;
+            // Once: one that comes back is refused for its start.
+            if (file_ && (remade || !size(bytes) || bytes != 0)) return true;
+            if (file_) {
+                remade = true;
+                file_.reset();
+                if (remake(path)) return fresh_ = true;
+                if (nt_) return false;
+                // The 95 family has no MoveFileEx, and no links either.
+                DeleteFileA(path.c_str());
+                continue;
+            }
             const DWORD error = GetLastError();
             if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) return false;
             Sleep(kRetryMilliseconds);
@@ -93,6 +109,27 @@ public:
     bool truncateHere() const noexcept { return SetEndOfFile(file_.get()) != 0; }
 
 private:
+    // The log made anew in place of an empty file: a file of its own beside
+    // it, moved onto its name. The move replaces the name itself, a link
+    // there too, never what a link leads to; Wine shows no Unix link, and
+    // its DeleteFile removes what one leads to.
+    bool remake(const std::string& path) noexcept {
+        using MoveFileExFn = BOOL(WINAPI*)(LPCSTR, LPCSTR, DWORD);
+        const auto move = libraryRoutine<MoveFileExFn>(GetModuleHandleA("kernel32.dll"), "MoveFileExA");
+        char made[MAX_PATH + 5];
+        if (path.size() >= MAX_PATH) return false;
+        std::memcpy(made, path.data(), path.size());
+        std::memcpy(made + path.size(), ".new", 5);
+        // Shared for the move only (the 95 family refuses the flag).
+        file_.reset(CreateFileA(made, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file_) return false;
+        if (move && move(made, path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+        file_.reset();
+        DeleteFileA(made);
+        return false;
+    }
+
     // Not a link, a reparse point or a folder, and no second name (a hard
     // link). Wine follows a Unix symbolic link unseen: see AppendBounded.
     bool plain() const noexcept {
@@ -118,32 +155,18 @@ private:
 #else
 
 // The same rules as on Windows: made anew, or the file at the name itself
-// (O_NOFOLLOW), a regular file with one name.
+// (O_NOFOLLOW), a regular file with one name; an empty one removed first.
 class ExclusiveFile {
 public:
     bool open(const std::string& path) noexcept {
-        constexpr int kAccess = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
-        int fd = ::open(path.c_str(), kAccess | O_CREAT | O_EXCL, 0644);
-        fresh_ = fd >= 0;
-        if (!fresh_ && errno == EEXIST) fd = ::open(path.c_str(), kAccess);
-        fd_.reset(fd);
-        struct stat st {};
-        if (!fd_ || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        for (bool removed = false;; removed = true) {
+            const Opened opened = openOnce(path);
+            if (opened != Opened::Empty) return opened == Opened::Yes;
+            // Once: one that comes back is refused for its start.
+            if (removed) return true;
             fd_.reset();
-            return false;
+            if (unlink(path.c_str()) != 0) return false;
         }
-        for (int attempt = 0; attempt < kOpenTries; ++attempt) {
-            if (flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
-                // Made and locked are two steps here: an empty file may be
-                // another copy's, not yet written.
-                if (fresh_ || (fstat(fd_.get(), &st) == 0 && st.st_size > 0)) return true;
-                flock(fd_.get(), LOCK_UN);
-            }
-            const timespec pause{0, static_cast<long>(kRetryMilliseconds) * 1000000L};
-            nanosleep(&pause, nullptr);
-        }
-        fd_.reset();
-        return false;
     }
 
     bool fresh() const noexcept { return fresh_; }
@@ -182,6 +205,35 @@ public:
     bool truncateHere() const noexcept { return ftruncate(fd_.get(), static_cast<off_t>(end_)) == 0; }
 
 private:
+    enum class Opened { Yes, No, Empty };
+
+    Opened openOnce(const std::string& path) noexcept {
+        constexpr int kAccess = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::open(path.c_str(), kAccess | O_CREAT | O_EXCL, 0644);
+        fresh_ = fd >= 0;
+        if (!fresh_ && errno == EEXIST) fd = ::open(path.c_str(), kAccess);
+        fd_.reset(fd);
+        struct stat st {};
+        if (!fd_ || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            fd_.reset();
+            return Opened::No;
+        }
+        for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+            if (flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+                // Made and locked are two steps here: an empty file may be
+                // another copy's, not yet written. One that stays empty
+                // while waited for is a leftover.
+                if (fresh_ || (fstat(fd_.get(), &st) == 0 && st.st_size > 0)) return Opened::Yes;
+                if (attempt + 1 == kOpenTries) return Opened::Empty;
+                flock(fd_.get(), LOCK_UN);
+            }
+            const timespec pause{0, static_cast<long>(kRetryMilliseconds) * 1000000L};
+            nanosleep(&pause, nullptr);
+        }
+        fd_.reset();
+        return Opened::No;
+    }
+
     UniqueFd fd_;
     std::uint64_t end_ = 0;
     bool fresh_ = false;
@@ -204,9 +256,10 @@ bool AppendBounded(const std::string& path, std::string_view block, std::size_t 
         if (!file.open(path) || !file.size(size)) return false;
         // What was there already must start like the log. Under Wine a Unix
         // symbolic link shows as the file it leads to: this rule then keeps
-        // that file unwritten unless it is a log as well. An empty file is
-        // refused for the same reason; a run never leaves one (the log is
-        // made and written through one handle).
+        // that file unwritten unless it is a log as well. An empty file (a
+        // run killed between making the log and writing it, a full disk) was
+        // removed and made anew instead: the name, not what a link there
+        // leads to, so that the empty file a link leads to stays as it was.
         std::string head;
         if (!file.fresh() && !(file.read(0, 4, head) && head == kBlockStart)) return false;
         // A log left without its last line break (cut short, or not ours)

@@ -1,18 +1,17 @@
 #include "log_text.h"
 
+#include <algorithm>
+
 namespace orv::runlog {
 
 namespace {
 
-void appendDigits(std::string& out, unsigned long value, std::size_t minimumWidth) {
-    char digits[20];
-    std::size_t n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
+// `value`'s last `width` digits into `at`, zeros before it.
+void putDigits(char* at, unsigned long value, int width) {
+    while (width-- > 0) {
+        at[width] = static_cast<char>('0' + value % 10);
         value /= 10;
-    } while (value != 0 && n < sizeof digits);
-    for (std::size_t i = n; i < minimumWidth; ++i) out += '0';
-    while (n > 0) out += digits[--n];
+    }
 }
 
 bool isControl(char c) noexcept {
@@ -50,7 +49,7 @@ void appendUtf8(std::string& out, unsigned code) {
 
 void appendValue(std::string& out, std::string_view value) {
     const bool cut = value.size() > kMaxValue;
-    if (cut) value = value.substr(0, kMaxValue);
+    if (cut) value = std::string_view(value.data(), kMaxValue);
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (c == '\r' || c == '\n') {
@@ -65,24 +64,35 @@ void appendValue(std::string& out, std::string_view value) {
     if (cut) out += " (...)";
 }
 
+// What ends a name in the texts HoldsSecret is shown.
+constexpr char kNameEnds[] = "\\/:\n";
+
+// Whether the secret at `at` of `folded` lies inside a name of `shown`,
+// longer than the secret, that `folded` holds there too.
+bool insideAShownName(std::string_view folded, std::size_t at, std::string_view secret, std::string_view shown) {
+    for (std::size_t begin = 0; begin < shown.size();) {
+        const std::size_t end = std::min(shown.find_first_of(kNameEnds, begin), shown.size());
+        const std::string_view name(shown.data() + begin, end - begin);
+        begin = end + 1;
+        // The first place of the name that could end at or past the secret's end.
+        const std::size_t from = at + secret.size() > name.size() ? at + secret.size() - name.size() : 0;
+        if (name.size() > secret.size() && name.find(secret) != std::string_view::npos && folded.find(name, from) <= at)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void AppendBlockHeader(std::string& block, const Timestamp& t, std::string_view about) {
-    block += kBlockStart;
-    appendDigits(block, t.year, 4);
-    block += '-';
-    appendDigits(block, t.month, 2);
-    block += '-';
-    appendDigits(block, t.day, 2);
-    block += ' ';
-    appendDigits(block, t.hour, 2);
-    block += ':';
-    appendDigits(block, t.minute, 2);
-    block += ':';
-    appendDigits(block, t.second, 2);
-    block += " (";
-    block.append(about.data(), about.size());
-    block += ") ===\r\n";
+    char time[] = "0000-00-00 00:00:00 (";
+    putDigits(time, t.year, 4);
+    putDigits(time + 5, t.month, 2);
+    putDigits(time + 8, t.day, 2);
+    putDigits(time + 11, t.hour, 2);
+    putDigits(time + 14, t.minute, 2);
+    putDigits(time + 17, t.second, 2);
+    (block += kBlockStart).append(time, sizeof time - 1).append(about.data(), about.size()) += ") ===\r\n";
 }
 
 void AppendItem(std::string& block, std::string_view label, std::string_view value) {
@@ -112,12 +122,15 @@ std::string Folded(std::string_view text, bool utf8) {
     return out;
 }
 
-bool HoldsSecret(std::string_view text, const std::vector<std::string>& foldedSecrets) {
+bool HoldsSecret(std::string_view text, const std::vector<std::string>& foldedSecrets, std::string_view shown) {
     if (foldedSecrets.empty()) return false;
-    const std::string asText = Folded(text, false);
-    const std::string asUtf8 = Folded(text, true);
-    for (const std::string& secret : foldedSecrets)
-        if (asText.find(secret) != std::string::npos || asUtf8.find(secret) != std::string::npos) return true;
+    for (const bool utf8 : {false, true}) {
+        const std::string text8 = Folded(text, utf8);
+        const std::string_view folded = text8;
+        for (const std::string_view secret : foldedSecrets)
+            for (std::size_t at = folded.find(secret); at != std::string_view::npos; at = folded.find(secret, at + 1))
+                if (!insideAShownName(folded, at, secret, shown)) return true;
+    }
     return false;
 }
 

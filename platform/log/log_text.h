@@ -33,8 +33,13 @@ void AppendItem(std::string& block, std::string_view label, std::string_view val
 std::string Folded(std::string_view text, bool utf8);
 
 // Whether `text` holds one of the folded secrets, in any letter case, as
-// Windows-1252 text or as UTF-8 text.
-bool HoldsSecret(std::string_view text, const std::vector<std::string>& foldedSecrets);
+// Windows-1252 text or as UTF-8 text, anywhere but inside a folder or file
+// name of `shown` that is longer than the secret. `shown` is the program's
+// own texts that the log shows, folded, each ended by a line break; a name
+// is what lies between '\\', '/', ':' and line breaks. A text from outside
+// that repeats such a name (a server's reason naming the database) tells
+// nothing more than the log does anyway.
+bool HoldsSecret(std::string_view text, const std::vector<std::string>& foldedSecrets, std::string_view shown);
 
 // In the end of a log, read from two bytes before the first byte that may
 // be kept: where the first whole block starts (just after a CR LF that is

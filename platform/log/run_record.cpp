@@ -1,10 +1,13 @@
 #include "run_record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "log_file.h"
+#include "log_folder.h"
+#include "platform/os/system_version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -23,19 +26,22 @@ namespace {
 // still comes): a quarter of the log's bound, so that one run that notes
 // without end cannot push every earlier run out of the log.
 constexpr std::size_t kMaxNotedBytes = 64 * 1024;
-// Shorter secrets would blot out most items, and are guessed anyway.
+// Shorter secrets would blot out most reasons, and are guessed anyway.
 constexpr std::size_t kMinSecret = 3;
 
 struct Run {
     bool open = false;
     const char* logName = "";
     std::string header;
-    // Each item as noted: its label, a NUL (no label holds one), its value.
-    // The value is laid out (log_text.h) only at the end, once every secret
-    // is known.
+    // Each item as noted, in three: its label, its own parts one after the
+    // other, its text from outside. Laid out (log_text.h) only at the end,
+    // once every secret is known.
     std::vector<std::string> items;
     std::size_t noted = 0;
     std::vector<std::string> secrets;  // folded (log_text.h)
+    // The program's own texts of the items, each ended by a line break: a
+    // secret inside one of their names counts for nothing (log_text.h).
+    std::string shown;
 
     void forget() noexcept {
         open = false;
@@ -43,45 +49,65 @@ struct Run {
         items.clear();
         noted = 0;
         secrets.clear();
+        shown.clear();
     }
 };
 
-Run& run() {
-    static Run current;
-    return current;
-}
+// Made before WinMain runs (its members need no code to start), and used
+// only after.
+Run current;
 
-void item(Run& r, std::string_view label, std::initializer_list<std::string_view> parts) {
-    std::string entry(label.data(), label.size());
-    entry += '\0';
-    for (const std::string_view part : parts) entry.append(part.data(), part.size());
+Run& run() { return current; }
+
+void item(Run& r, std::string_view label, std::initializer_list<std::string_view> parts, std::string_view outside) {
+    std::string own;
     // Past what the log shows, enough to find a secret across the cut.
-    entry.resize(std::min(entry.size(), label.size() + 1 + 2 * kMaxValue));
-    r.noted += entry.size();
-    r.items.push_back(std::move(entry));
+    constexpr std::size_t kKept = 2 * kMaxValue;
+    for (const std::string_view part : parts) {
+        const std::string_view text(part.data(), std::min(part.size(), kKept - own.size()));
+        r.shown.append(text.data(), text.size()) += '\n';
+        own.append(text.data(), text.size());
+    }
+    outside = std::string_view(outside.data(), std::min(outside.size(), kKept - own.size()));
+    r.noted += label.size() + own.size() + outside.size();
+    r.items.push_back(std::string(label.data(), label.size()));
+    r.items.push_back(std::move(own));
+    r.items.push_back(std::string(outside.data(), outside.size()));
 }
 
 #ifdef _WIN32
 
-std::string variable(const char* name) {
-    char small[MAX_PATH + 1];
-    const DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
-    if (n < sizeof small) return std::string(small, n);
-    std::string value(n, '\0');
-    const DWORD got = GetEnvironmentVariableA(name, &value[0], n);
-    value.resize(got < n ? got : 0);
-    return value;
+// TEMP, TMP, then the Windows folder's TEMP: the first that is an absolute
+// folder that exists (log_folder.h); empty for none.
+std::string folderOn95() {
+    char folder[MAX_PATH + 1];
+    constexpr DWORD kRoom = sizeof folder - 5;  // for a separator and TEMP
+    for (int candidate = 0; candidate < 3; ++candidate) {
+        DWORD n = candidate < 2 ? GetEnvironmentVariableA(candidate ? "TMP" : "TEMP", folder, kRoom)
+                                : GetWindowsDirectoryA(folder, kRoom);
+        if (n == 0 || n >= kRoom) continue;
+        if (candidate == 2) {
+            if (folder[n - 1] != '\\') folder[n++] = '\\';
+            std::memcpy(folder + n, "TEMP", 4);
+            n += 4;
+        }
+        n = static_cast<DWORD>(AbsoluteFolder(std::string_view(folder, n)));
+        folder[n] = '\0';
+        const DWORD attributes = n ? GetFileAttributesA(folder) : INVALID_FILE_ATTRIBUTES;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {folder, n};
+    }
+    return {};
 }
 
-// %TEMP%; where it is not set, the system's folder for temporary files.
+// %TEMP%; where it is not set, the system's folder for temporary files, but
+// on the 95 family, where that may be the current folder.
 std::string logFolder() {
-    std::string folder = variable("TEMP");
-    if (folder.empty()) {
-        char path[MAX_PATH + 1] = {};
-        const DWORD n = GetTempPathA(sizeof path, path);
-        if (n > 0 && n < sizeof path) folder.assign(path, n);
-    }
-    return folder;
+    if (ReadSystemVersion().family == SystemVersion::Family::Windows95) return folderOn95();
+    char folder[MAX_PATH + 1];
+    DWORD n = GetEnvironmentVariableA("TEMP", folder, sizeof folder);
+    // Not set, or too long to name a folder the log can be made in.
+    if (n == 0 || n >= sizeof folder) n = GetTempPathA(sizeof folder, folder);
+    return std::string(folder, n < sizeof folder ? n : 0);
 }
 
 constexpr char kSeparator = '\\';
@@ -153,10 +179,10 @@ void OpenRecord(const char* logName, std::string header) noexcept {
     r.header = std::move(header);
 }
 
-void Note(std::string_view label, std::initializer_list<std::string_view> parts) noexcept {
+void Note(std::string_view label, std::initializer_list<std::string_view> parts, Outside outside) noexcept {
     try {
         Run& r = run();
-        if (r.noted <= kMaxNotedBytes) item(r, label, parts);
+        if (r.noted <= kMaxNotedBytes) item(r, label, parts, outside.text);
     } catch (...) {
         // Without memory the item is lost; the run goes on.
     }
@@ -166,7 +192,7 @@ void Conceal(std::string_view secret) noexcept {
     try {
         if (secret.size() < kMinSecret) return;
         // A text that holds a long secret holds its start too.
-        std::string folded = Folded(secret.substr(0, kMaxValue), false);
+        std::string folded = Folded({secret.data(), std::min(secret.size(), kMaxValue)}, false);
         std::vector<std::string>& secrets = run().secrets;
         if (std::find(secrets.begin(), secrets.end(), folded) == secrets.end()) secrets.push_back(std::move(folded));
     } catch (...) {
@@ -177,12 +203,14 @@ void CloseRecord(std::string_view lastLabel, std::string_view lastValue, std::st
     Run& r = run();
     try {
         if (r.open) {
-            item(r, lastLabel, {lastValue});
+            item(r, lastLabel, {lastValue}, {});
             std::string block = std::move(r.header);
-            for (const std::string& entry : r.items) {
-                const std::size_t end = entry.find('\0');
-                const std::string_view value = std::string_view(entry).substr(end + 1);
-                AppendItem(block, std::string_view(entry.data(), end), HoldsSecret(value, r.secrets) ? omitted : value);
+            const std::string shown = Folded(r.shown, false);
+            std::string value;
+            for (std::size_t i = 0; i + 2 < r.items.size(); i += 3) {
+                const std::string& outside = r.items[i + 2];
+                value.assign(r.items[i + 1]).append(HoldsSecret(outside, r.secrets, shown) ? omitted : outside);
+                AppendItem(block, r.items[i], value);
             }
             const std::string path = logPath(r.logName);
             if (!path.empty()) AppendBounded(path, block, kLogLimit);

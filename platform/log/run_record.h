@@ -3,8 +3,9 @@
 // written changes nothing else. It carries no words of its own: the
 // program's run log (runlog/run_log.h) words every item.
 //
-// Never note a password or any other secret; Conceal() is a second line of
-// defence for those that are known.
+// Never note a password or any other secret. The program's own facts are
+// written whole; a text from outside (Outside) that holds a secret made known
+// with Conceal() is left out.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -18,11 +19,6 @@ namespace orv::runlog {
 // forgets any earlier one. `logName` is the log's file name.
 void OpenRecord(const char* logName, std::string header) noexcept;
 
-// One item of the record, in the order noted: "label: " and the parts, one
-// after the other (8-bit text).
-void Note(std::string_view label, std::initializer_list<std::string_view> parts) noexcept;
-inline void Note(std::string_view label, std::string_view value) noexcept { Note(label, {value}); }
-
 // A whole number as text, for Note's parts. A long: 32 bits on Windows, so
 // that no 64-bit division routines come into the program for a log.
 class Number {
@@ -35,17 +31,33 @@ private:
     unsigned start_;
 };
 
-// A text that must never reach the log (8-bit, Windows-1252): an item of
-// this run whose value holds it, in any letter case, as 8-bit or as UTF-8
-// text, is written with the note CloseRecord is given instead of its value,
-// whenever it was noted. Texts under three characters are left alone (they
-// would blot out most of the log, and are guessed anyway).
+// A text from outside that may echo what the program sent: a server's or a
+// client library's reason, a trigger's message. Everything else an item
+// holds is the program's own facts (a path, a name, a number, its own words
+// of a failure), written whole whatever they hold: they tell nothing a
+// reader of that machine could not see.
+struct Outside {
+    std::string_view text;
+};
+
+// One item of the record, in the order noted: "label: ", the program's own
+// parts one after the other, then the text from outside, if any (8-bit text).
+void Note(std::string_view label, std::initializer_list<std::string_view> parts, Outside outside = {}) noexcept;
+inline void Note(std::string_view label, std::string_view value) noexcept { Note(label, {value}); }
+
+// A text that must never reach the log (8-bit, Windows-1252): a text from
+// outside of this run that holds it, in any letter case, as 8-bit or as UTF-8
+// text, is written as the note CloseRecord is given, whenever it was noted.
+// Where it lies only inside a folder or file name of the program's facts that
+// is longer than it, it counts for nothing: the log shows that name anyway.
+// Texts under three characters are left alone (they would blot out most
+// reasons, and are guessed anyway).
 void Conceal(std::string_view secret) noexcept;
 
 // Notes the last item, however much was noted before, appends the block to
-// the log (bounded, see log_file.h), each item holding a secret with
-// `omitted` for its value, and forgets the record. Without OpenRecord
-// nothing is written.
+// the log (bounded, see log_file.h), each text from outside that holds a
+// secret replaced whole by `omitted` (the item's label and own words stay),
+// and forgets the record. Without OpenRecord nothing is written.
 void CloseRecord(std::string_view lastLabel, std::string_view lastValue, std::string_view omitted) noexcept;
 
 // When and by whom the record is made, for its first line.

@@ -8,7 +8,7 @@ namespace orv {
 DriverConnection::DriverConnection(const DriverLibrary& library) : api_(library.api()) {
     const DbxResult result = api_.create_connection(library.driver(), &connection_);
     if (result != DBX_OK || !connection_)
-        throw DatabaseError("the driver refused a connection", "result " + std::to_string(result));
+        throw DatabaseError({"the driver refused a connection (result ", std::to_string(result), ")"}, {});
 }
 
 DriverConnection::~DriverConnection() { api_.free_connection(connection_); }
@@ -22,8 +22,7 @@ void DriverConnection::throwIfRefused(DbxResult result, const char* operation) c
         api_.error_text(connection_, &text[0], text.size());
     }
     text.resize(text.find('\0'));
-    throw DatabaseError(std::string(operation) + " failed (result " + std::to_string(result) + ")",
-                        text, result == DBX_E_LOCK);
+    throw DatabaseError({operation, " failed (result ", std::to_string(result), ")"}, text, result == DBX_E_LOCK);
 }
 
 void DriverConnection::setText(DbxOption option, const std::string& value) noexcept {

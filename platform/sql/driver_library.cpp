@@ -37,7 +37,7 @@ DriverLibrary::DriverLibrary(const DriverChoice& choice, const std::string& entr
                                        sizeof text);
     text[sizeof text - 1] = '\0';
     if (result != DBX_OK || !api_ || !driver_)
-        throw DatabaseError("driver entry point " + entryPoint + " failed", text);
+        throw DatabaseError({"driver entry point ", entryPoint, " failed"}, text);
     if (api_->size < sizeof(DbxDriverApi)) {
         api_->release_driver(driver_);
         throw Error({"driver library ", choice.path, " is older than its interface"});

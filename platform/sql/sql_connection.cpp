@@ -4,6 +4,7 @@
 #include "platform/os/error.h"
 #include "platform/sql/access_layer_settings.h"
 #include "platform/sql/connection_options.h"
+#include "platform/sql/database_error.h"
 #include "platform/sql/definitions_file.h"
 #include "platform/sql/driver_connection.h"
 #include "platform/sql/driver_library.h"
@@ -18,9 +19,14 @@ using Fact = SqlFact::Kind;
 
 void tell(Fact kind, std::string_view text = {}) noexcept { TellSql({kind, text}); }
 
-// The values of the definition that must never be shown.
+// The values of the definition that must never be shown. The user name is
+// none: the server's reasons name it, and support needs them.
 void tellSecrets(const TStringList& params) {
-    for (const char* key : {"User_Name", "Password", "Custom String"}) tell(Fact::Secret, params.Value(key));
+    for (const char* key : {"Password", "Custom String"}) tell(Fact::Secret, params.Value(key));
+}
+
+void tellFailure(Fact kind, std::string_view statement, const std::exception& failure) noexcept {
+    TellSql({kind, statement, failure.what(), static_cast<long>(TextFromOutside(failure).size())});
 }
 
 // Runs one step of a transaction and tells its outcome.
@@ -29,7 +35,7 @@ void transactionStep(const Step& step, Fact done, Fact failed) {
     try {
         step();
     } catch (const std::exception& e) {
-        TellSql({failed, {}, e.what()});
+        tellFailure(failed, {}, e);
         throw;
     }
     tell(done);
@@ -187,7 +193,7 @@ int64_t TSQLConnection::Execute(const std::string& sql) {
         TellSql({Fact::Executed, statement, {}, static_cast<long>(rows)});
         return rows;
     } catch (const std::exception& e) {
-        TellSql({Fact::NotExecuted, statement, e.what()});
+        tellFailure(Fact::NotExecuted, statement, e);
         throw;
     }
 }

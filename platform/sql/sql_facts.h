@@ -1,6 +1,8 @@
 // What the connection components tell of their work, for a record of the
 // run: facts only, told to one listener, which words them (the program's run
-// log). While none listens nothing is told.
+// log). While none listens nothing is told. Every text is the program's own
+// (its files, names, statements, its words of a failure) but the driver's
+// text of a failure.
 #pragma once
 #include <string_view>
 
@@ -16,16 +18,17 @@ struct SqlFact {
                           // flag: that file exists (it is not this program's driver)
         ClientLibrary,    // text: its name
         Database,         // text: as the definitions name it
-        Secret,           // text: a value of the definitions that must never be shown
+        Secret,           // text: a value of the definitions that must never be shown (the password, Custom String)
         Server,           // text: its version; empty when it told none
         Started,          // a transaction
-        NotStarted,       // detail: why
+        NotStarted,       // detail: why; number: how much of its end is the driver's text, from outside
+                          // (database_error.h), the program's own words before it
         Committed,
-        NotCommitted,     // detail: why
+        NotCommitted,     // detail, number: likewise
         RolledBack,
-        NotRolledBack,    // detail: why
+        NotRolledBack,    // detail, number: likewise
         Executed,         // text: the statement; number: the rows it changed
-        NotExecuted,      // text: the statement; detail: why
+        NotExecuted,      // text: the statement; detail, number: likewise
         WaitBoundByServer,   // number: the seconds a lock is waited for, the server's lock time-out
         WaitBoundByRetries,  // number: the seconds tries go on, none waiting
         NoWait,              // nothing waits for a lock

@@ -115,11 +115,12 @@ TEST_F(LogFileTest, WhatIsNoPlainLogOfItsOwnIsLeftUntouched) {
         std::string bytes;  // of the file at (or behind) the log's name
     } const cases[] = {
         {"a symbolic link to another log", Kind::SymbolicLink, aLog},
+        {"a symbolic link to an empty file", Kind::SymbolicLink, ""},
         {"a symbolic link to nothing", Kind::DanglingLink, ""},
         {"a hard link to another log", Kind::HardLink, aLog},
+        {"a hard link to an empty file", Kind::HardLink, ""},
         {"a file that does not start like the log", Kind::File, std::string(300000, 'z')},
         {"a file shorter than a block start", Kind::File, "=="},
-        {"an empty file", Kind::File, ""},
         {"a named pipe", Kind::NamedPipe, ""},
     };
     int n = 0;
@@ -169,6 +170,18 @@ TEST_F(LogFileTest, WhatIsNoPlainLogOfItsOwnIsLeftUntouched) {
             break;
         }
     }
+}
+
+// An empty log is what a run killed between making and writing it leaves,
+// or a full disk: it is removed and made anew, so that it turns no later run's
+// log off.
+TEST_F(LogFileTest, AnEmptyLogIsMadeAnew) {
+    test::writeBytes(log_, "");
+    ASSERT_TRUE(AppendBounded(log_, block(1), 1000));
+    EXPECT_EQ(test::readBytes(log_), block(1));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log_)));
+    ASSERT_TRUE(AppendBounded(log_, block(2), 1000));
+    EXPECT_EQ(test::readBytes(log_), blocks(1, 2));
 }
 
 TEST_F(LogFileTest, TheRealBoundKeepsTheNewestRuns) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runlog/run_log.h"
 #include "platform/log/log_text.h"
@@ -69,8 +70,39 @@ TEST(LogTextTest, SecretsAreFoundInAnyLetterCaseAndEncoding) {
         {"UTF-8 of another letter", "senha\xC3\xA8\xC3\xA3o", "senha\xE7\xE3o", false},
         {"not there", "Driver: Interbase", "Segredo1", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(HoldsSecret(c.text, {Folded(c.secret, false)}), c.holds) << c.label;
-    EXPECT_FALSE(HoldsSecret("anything", {})) << "no secrets";
+    for (const Case& c : cases) EXPECT_EQ(HoldsSecret(c.text, {Folded(c.secret, false)}, {}), c.holds) << c.label;
+    EXPECT_FALSE(HoldsSecret("anything", {}, {})) << "no secrets";
+}
+
+// A secret inside a folder or file name of the program's own texts, longer
+// than the secret, counts for nothing in a text from outside that holds that
+// name too: the log shows it anyway. Anywhere else it counts.
+TEST(LogTextTest, ASecretInsideANameTheLogShowsCountsForNothing) {
+    const std::string database = "servidor:C:\\Dazir Orvandel\\DADOS\\DAZIR_ORVANDEL.FDB";
+    struct Case {
+        const char* label;
+        std::string own;
+        std::string outside;
+        std::string secret;
+        bool holds;
+    } const cases[] = {
+        {"the server's reason naming the database", database,
+         "I/O error during \"open\" operation for file \"/srv/DADOS/DAZIR_ORVANDEL.FDB\"", "orvandel", false},
+        {"the program's folder in other letters", database, "no file in DAZIR ORVANDEL", "Orvandel", false},
+        {"twice, both inside", database, "dazir orvandel/dazir_orvandel.fdb", "orvandel", false},
+        {"the secret alone", database, "senha: ORVANDEL", "orvandel", true},
+        {"the secret beside the name", database, "DAZIR_ORVANDEL.FDB, senha orvandel", "orvandel", true},
+        {"the name cut short", database, "DAZIR_ORVANDEL.FD", "orvandel", true},
+        {"a name no longer than the secret", "C:\\ORVANDEL\\X.FDB", "file C:\\ORVANDEL\\X.FDB", "orvandel", true},
+        {"a secret that spans two names", "C:\\ab\\cdef", "C:\\ab\\cdef", "ab\\cd", true},
+        {"a name of 8-bit letters, given back in UTF-8", "C:\\SEGREDO\xC7\xC3O LTDA\\X.FDB",
+         "/srv/Segredo\xC3\xA7\xC3\xA3o Ltda/X.FDB", "segredo\xE7\xE3o", false},
+        {"no own text", "", "DAZIR_ORVANDEL.FDB", "orvandel", true},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = Folded(c.own, false) + "\n";
+        EXPECT_EQ(HoldsSecret(c.outside, {Folded(c.secret, false)}, shown), c.holds) << c.label;
+    }
 }
 
 TEST(LogTextTest, WholeBlocksStartAfterALineBreak) {

@@ -10,7 +10,10 @@
 
 #include "runlog/run_log.h"
 #include "platform/log/log_text.h"
+#include "platform/sql/database_error.h"
+#include "platform/sql/sql_facts.h"
 #include "support/file_bytes.h"
+#include "support/run_log_blocks.h"
 #include "support/wine_process.h"
 
 namespace orv::runlog {
@@ -85,37 +88,88 @@ TEST_F(RunLogTest, EachRunAppendsItsOwnBlock) {
     EXPECT_LT(text.find("Corrida: 1\r\n"), text.find("Corrida: 2\r\n"));
 }
 
-// An item whose value holds a secret shows a fixed note instead, whenever
-// the secret became known; other items stay as they were.
-TEST_F(RunLogTest, AnItemHoldingASecretIsLeftOutWhole) {
+// A text from outside that holds a secret shows a fixed note instead,
+// whenever the secret became known; the item's label and the program's own
+// parts stay, and the program's own texts are written whole.
+TEST_F(RunLogTest, ATextFromOutsideHoldingASecretIsLeftOut) {
     const std::string pass = "Pw-Zx81!qq";
     const std::string control("Ctl\x01Secret", 10);
+    const std::string omitted = "(omitido: cont\xE9m um dado sigiloso)";
     Start("run.log", "1");
-    Note("Antes", "password " + pass + " noted before it was known");
+    Note("Antes", {"falhou: "}, Outside{"password " + pass + " noted before it was known"});
     Conceal(pass);
     Conceal(control);
     Conceal("Jo\xE3o Operador");
     Conceal("ab");  // too short to look for
-    Note("Depois", {"user=bob;pwd=", "PW-ZX81!QQ", ";"});
-    Note("Controle", control);
+    Note("Depois", {"falhou (result 1): "}, Outside{"user=bob;pwd=PW-ZX81!QQ;"});
+    Note("Controle", {"x: "}, Outside{control});
+    Note("Conex\xE3o", {"n\xE3o aberta: "}, Outside{"Your login JO\xC3\x83O OPERADOR is same as one of the SQL role name"});
+    const std::string longer = std::string(kMaxValue - 4, 'v') + pass;
+    Note("Longo", {}, Outside{longer});  // shown only up to the cut
+    Note("Curto", {}, Outside{"ab"});
+    Note("Livre", {}, Outside{"Jo\xE3o"});
     Note("Banco de dados", "servidor:C:\\JO\xC3O OPERADOR\\X.FDB");
-    Note("Conex\xE3o", "n\xE3o aberta: Your login JO\xC3\x83O OPERADOR is same as one of the SQL role name");
-    Note("Longo", std::string(kMaxValue - 4, 'v') + pass);  // shown only up to the cut
-    Note("Curto", "ab");
-    Note("Livre", "Jo\xE3o");
+    Note("Programa", {"C:\\", pass, "\\"}, Outside{"outro.exe"});
     Finish(1);
 
     const std::string text = test::readBytes(log_);
-    const std::string omitted = ": (omitido: cont\xE9m um dado sigiloso)\r\n";
-    for (const char* label : {"Antes", "Depois", "Controle", "Banco de dados", "Conex\xE3o", "Longo"})
-        EXPECT_NE(text.find(std::string("\r\n") + label + omitted), std::string::npos) << label << " in " << text;
-    EXPECT_NE(text.find("\r\nCurto: ab\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\r\nLivre: Jo\xE3o\r\n"), std::string::npos);
-    const std::string folded = Folded(text, false);
-    for (const std::string& secret : {pass, std::string("Ctl?Secret"), std::string("Jo\xE3o Operador"),
-                                      std::string("Pw-Z")})
-        EXPECT_EQ(folded.find(Folded(secret, false)), std::string::npos) << secret;
-    EXPECT_FALSE(HoldsSecret(text, {Folded("Jo\xE3o Operador", false)})) << "nor in UTF-8";
+    const std::string expected[] = {
+        "Antes: falhou: " + omitted,
+        "Depois: falhou (result 1): " + omitted,
+        "Controle: x: " + omitted,
+        "Conex\xE3o: n\xE3o aberta: " + omitted,
+        "Longo: " + omitted,
+        "Curto: ab",
+        "Livre: Jo\xE3o",
+        "Banco de dados: servidor:C:\\JO\xC3O OPERADOR\\X.FDB",
+        "Programa: C:\\" + pass + "\\outro.exe",
+    };
+    for (const std::string& item : expected)
+        EXPECT_NE(text.find("\r\n" + item + "\r\n"), std::string::npos) << item << " in " << text;
+    for (const char* gone : {"noted before", "user=bob", "Ctl", "role name", "vvvv"})
+        EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+}
+
+// The platform's facts tell the program's own texts apart from the driver's
+// text of a failure: only the latter is checked for the secrets; the server's
+// reason that names the database, which the log shows anyway, stays.
+TEST_F(RunLogTest, OfAFailureOnlyTheDriversTextIsCheckedForSecrets) {
+    using Kind = SqlFact::Kind;
+    const std::string database = "servidor:C:\\Dazir Orvandel\\DADOS\\DAZIR_ORVANDEL.FDB";
+    const std::string missing = "I/O error during \"open\" operation for file \"C:\\Dazir Orvandel\\DADOS\\"
+                                "DAZIR_ORVANDEL.FDB\"\n-Error while trying to open file";
+    const std::string omitted = "(omitido: cont\xE9m um dado sigiloso)";
+    Start("run.log", "1");
+    TellSql({Kind::Secret, "orvandel"});
+    TellSql({Kind::Database, database});
+    // As the connection tells them (sql_connection.cpp).
+    const auto tellFailure = [](Kind kind, std::string_view statement, const DatabaseError& failure) {
+        TellSql({kind, statement, failure.what(), static_cast<long>(TextFromOutside(failure).size())});
+    };
+    tellFailure(Kind::NotExecuted, "DELETE FROM MODELO WHERE EQUIP = 'ORVANDEL'",
+                DatabaseError({"executing failed (result 1)"}, "exception 1\n-E2E_REFUSED\n-senha OrVaNdEl"));
+    tellFailure(Kind::NotRolledBack, {}, DatabaseError({"rolling back failed (result 1)"}, missing));
+    NoteConnectionNotOpened(DatabaseError({"attaching failed (result 1)"},
+                                          "Your login ORVUSER is same as one of the SQL role name"));
+    NoteFailure(DatabaseError({"the driver refused a connection (result 9)"}, {}));
+    NoteFailure(Error("CreateFileA failed, system error 2: C:\\Dazir Orvandel\\orvandel.ini"));
+    Finish(1);
+
+    const std::vector<test::LogBlock> blocks = test::ParseLogBlocks(test::readBytes(log_));
+    ASSERT_EQ(blocks.size(), 1u);
+    const std::vector<std::string>& items = blocks.front().items;
+    const std::vector<std::string> expected = {
+        "Banco de dados: " + database,
+        "Comando: DELETE FROM MODELO WHERE EQUIP = 'ORVANDEL' => falhou: executing failed (result 1): " + omitted,
+        "Transa\xE7\xE3o: rollback falhou: rolling back failed (result 1): " + missing,
+        "Conex\xE3o: n\xE3o aberta: attaching failed (result 1): Your login ORVUSER is same as one of the SQL role name",
+        "Erro: the driver refused a connection (result 9)",
+        "Erro: CreateFileA failed, system error 2: C:\\Dazir Orvandel\\orvandel.ini",
+        "C\xF3" "digo de sa\xED" "da: 1",
+    };
+    ASSERT_GE(items.size(), expected.size());
+    const std::vector<std::string> last(items.end() - static_cast<std::ptrdiff_t>(expected.size()), items.end());
+    EXPECT_EQ(last, expected);
 }
 
 TEST_F(RunLogTest, ConcealedTextsAreForgottenWithTheRun) {
