@@ -5,6 +5,7 @@
 // written changes nothing of the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,10 @@
 #include <sstream>
 
 #include "support/file_bytes.h"
+#include "support/firebird_server.h"
 #include "support/run_log_blocks.h"
+#include "support/scoped_aside.h"
+#include "support/windows_family.h"
 #include "e2e/e2e_fixture.h"
 #include "orv_version.h"
 
@@ -87,11 +91,12 @@ protected:
     std::string logText() const { return test::readBytes(logPath()); }
     std::vector<Block> blocks() const { return parseBlocks(logText()); }
 
-    // The log holds no secret of the definitions, in any letter case (the
-    // letters beyond ASCII: each form given in `more`).
+    // The log holds neither the password nor Custom String, in any letter
+    // case (the letters beyond ASCII: each form given in `more`). The user
+    // name is no secret.
     void expectNoSecrets(const std::vector<std::string>& more = {}) const {
         const std::string text = asciiLower(logText());
-        std::vector<std::string> secrets = {test::firebirdPassword(), test::kFirebirdUser, kCustomSecret, kCustomUser};
+        std::vector<std::string> secrets = {test::firebirdPassword(), kCustomSecret, kCustomUser};
         secrets.insert(secrets.end(), more.begin(), more.end());
         for (const std::string& secret : secrets)
             EXPECT_EQ(text.find(asciiLower(secret)), std::string::npos) << "the log holds \"" << secret << "\"";
@@ -119,24 +124,14 @@ protected:
 const std::vector<ModelRow> kRows = {
     {"REP MORZA", 1, "antigo"}, {"REP MORZA", 7, std::nullopt}, {"MORZA 584", 15, "trocado"}, {"OUTRO 100", 2, "outro"}};
 
-TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
-    createModelo(kRows);
-    Definitions definitions;
-    definitions.extraLines = {kCustomString};
-    const ProgramFolder folder = install(definitions);
-    Leftover leftover(dir_, "a", kLeftoverName);
-
-    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
-
-    const std::vector<Block> all = blocks();
-    ASSERT_EQ(all.size(), 1u) << logText();
-    const Block& block = all.front();
-    expectHeader(block);
+// Every item of a successful run of the program in `folder` on `database`,
+// one leftover ended; the Windows and server versions as patterns.
+std::vector<std::string> successfulRunItems(const ProgramFolder& folder, const std::string& database) {
     const std::string dosFolder = test::toDosPath(folder.path());
-    const std::vector<std::string> expected = {
+    return {
         std::string("Vers\xE3o: ") + ORV_VERSION_STRING,
         "Programa: " + test::toDosPath(folder.exe()),
-        "Windows: ",  // checked below
+        "Windows: NT \\d+\\.\\d+\\.\\d+.*",
         "Trava OneCopyMutex: obtida",
         "Defini\xE7\xF5" "es: " + dosFolder + "\\dbxconnections.ini",
         "Registro de drivers: " + dosFolder + "\\dbxdrivers.ini",
@@ -144,8 +139,8 @@ TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
         "Biblioteca do driver: embutida no programa (getSQLDriverINTERBASE): " + dosFolder +
             "\\dbexpint.dll n\xE3o existe",
         "Biblioteca cliente: gds32.dll",
-        "Banco de dados: " + databaseName(),
-        "Servidor: ",  // checked below
+        "Banco de dados: " + database,
+        "Servidor: LI-V3\\.0\\.\\d+\\.\\d+ Firebird 3\\.0",
         "Conex\xE3o: aberta",
         "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 1 de 1 encontrado(s)",
         "Espera por bloqueios: at\xE9 30 s (lock time-out do servidor)",
@@ -159,17 +154,33 @@ TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
         "Transa\xE7\xE3o: confirmada (commit)",
         kSuccess,
     };
-    ASSERT_EQ(block.items.size(), expected.size()) << logText();
+}
+
+// The items are those expected, whole, in order (the versions by pattern).
+void expectItems(const Block& block, const std::vector<std::string>& expected) {
+    ASSERT_EQ(block.items.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (i == 2)
-            EXPECT_TRUE(std::regex_match(block.items[i], std::regex("Windows: NT \\d+\\.\\d+\\.\\d+.*")))
-                << block.items[i];
-        else if (i == 10)
-            EXPECT_TRUE(std::regex_match(block.items[i], std::regex("Servidor: LI-V3\\.0\\.\\d+\\.\\d+ Firebird 3\\.0")))
-                << block.items[i];
+        const bool pattern = startsWith(expected[i], "Windows: ") || startsWith(expected[i], "Servidor: ");
+        if (pattern)
+            EXPECT_TRUE(std::regex_match(block.items[i], std::regex(expected[i]))) << block.items[i];
         else
             EXPECT_EQ(block.items[i], expected[i]);
     }
+}
+
+TEST_F(RunLogTest, ASuccessfulRunTellsAllItDid) {
+    createModelo(kRows);
+    Definitions definitions;
+    definitions.extraLines = {kCustomString};
+    const ProgramFolder folder = install(definitions);
+    Leftover leftover(dir_, "a", kLeftoverName);
+
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
+
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    expectHeader(all.front());
+    expectItems(all.front(), successfulRunItems(folder, databaseName()));
     expectNoSecrets();
 }
 
@@ -283,7 +294,8 @@ struct OpenFailureCase {
 
 void PrintTo(const OpenFailureCase& c, std::ostream* out) { *out << c.label; }
 
-// A user name and a password that nothing else in a log could hold.
+// A user name and a password that nothing else in a log could hold (the
+// password must never be in it).
 const char kRefusedUser[] = "ZedUser7q";
 const char kRefusedPassword[] = "Pw-Zx81!qq";
 
@@ -322,18 +334,22 @@ TEST_P(OpenFailureLogTest, TellsWhyTheDatabaseWasNotFound) {
     EXPECT_EQ(all.front().find("Transa\xE7\xE3o: "), nullptr);
     EXPECT_EQ(all.front().find("Comando: "), nullptr);
     EXPECT_EQ(items.back(), kFailure);
-    expectNoSecrets({kRefusedUser, kRefusedPassword});
+    expectNoSecrets({kRefusedPassword});
 }
 
 INSTANTIATE_TEST_SUITE_P(Opens, OpenFailureLogTest, ::testing::ValuesIn(kOpenFailures),
                          [](const ::testing::TestParamInfo<OpenFailureCase>& p) { return std::string(p.param.label); });
 
-// A secret of the definitions inside a text that is no secret itself: the
-// whole item is left out, so that neither the secret nor its place shows.
+// A secret of the definitions inside a text that is no secret itself. The
+// program's own facts are written whole, and the user name is no secret; a
+// text from outside that holds the password or Custom String is left out
+// alone (its item's label and the program's words stay), so that neither the
+// secret nor its place in that text shows.
 enum class SecretIn {
-    DatabasePath,           // the password, in capitals, as a folder of the database's path
-    TriggersException,      // the user name, as the server gives CURRENT_USER
-    ServersReasonInUtf8,    // Custom String, non-ASCII, in capitals, in the server's UTF-8 text
+    DatabasePath,         // the password, in capitals, as a folder of the database's path: written whole
+    TriggersException,    // the user name, as the server gives CURRENT_USER: written whole
+    ServersReasonInUtf8,  // Custom String, non-ASCII, in capitals, as a whole folder the server's UTF-8
+                          // reason names: that reason left out, the database whole
 };
 
 struct SecretCase {
@@ -351,13 +367,11 @@ const SecretCase kSecretCases[] = {
 
 class SecretLogTest : public RunLogTest, public ::testing::WithParamInterface<SecretCase> {};
 
-TEST_P(SecretLogTest, TheItemHoldingItIsLeftOut) {
+TEST_P(SecretLogTest, OnlyATextFromOutsideHoldingOneIsLeftOut) {
     const SecretCase& c = GetParam();
     createModelo(kRows);
     const std::string password = test::firebirdPassword();
     Definitions definitions;
-    std::vector<std::string> forms;    // of the secret, none of which the log may hold
-    std::vector<std::string> omitted;  // labels of the items left out
     int code = 0;
     std::string caption = kBoxCaption;
     std::string box = kDoneBox;
@@ -368,8 +382,6 @@ TEST_P(SecretLogTest, TheItemHoldingItIsLeftOut) {
         fs::create_directory_symlink(db_->folder(), dir_.file(named));
         definitions.database = db_->serverAddress() + ":" +
                                test::toDosPath(dir_.file(named + "/" + fs::path(db_->path()).filename().string()));
-        forms = {password};
-        omitted = {"Banco de dados"};
         break;
     }
     case SecretIn::TriggersException:
@@ -378,8 +390,6 @@ TEST_P(SecretLogTest, TheItemHoldingItIsLeftOut) {
                       "EXCEPTION E2E_REFUSED 'recusado para ' || CURRENT_USER; END"});
         definitions.credentials = false;
         definitions.extraLines = {"User_Name=SysDba", "Password=" + password};
-        forms = {"SysDba"};
-        omitted = {"Comando"};
         code = 1;
         box = kFailedBox;
         break;
@@ -390,8 +400,6 @@ TEST_P(SecretLogTest, TheItemHoldingItIsLeftOut) {
         definitions.database =
             db_->serverAddress() + ":" + test::toDosPath(dir_.path()) + "\\SEGREDO\xC7\xC3O\\FALTA.FDB";
         definitions.extraLines = {"Custom String=Segredo\xE7\xE3o"};
-        forms = {"segredo\xE7\xE3o", "SEGREDO\xC7\xC3O", "segredo\xC3\xA7\xC3\xA3o", "SEGREDO\xC3\x87\xC3\x83O"};
-        omitted = {"Banco de dados", "Conex\xE3o"};
         code = 1;
         caption = kTitle;
         box = kDatabaseNotFound;
@@ -408,17 +416,178 @@ TEST_P(SecretLogTest, TheItemHoldingItIsLeftOut) {
 
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
-    for (const std::string& label : omitted) {
-        const std::string* item = all.front().find(label + ": ");
-        ASSERT_NE(item, nullptr) << label << " in " << logText();
-        EXPECT_EQ(*item, label + ": " + kOmitted);
+    const Block& block = all.front();
+    EXPECT_NE(block.find("Banco de dados: " + definitions.database), nullptr) << "written whole: " << logText();
+    EXPECT_EQ(block.items.back(), code == 0 ? kSuccess : kFailure);
+    const std::string* open = block.find("Conex\xE3o: ");
+    ASSERT_NE(open, nullptr) << logText();
+    switch (c.where) {
+    case SecretIn::DatabasePath:
+        // The password's letters show in the path, and nothing is left out.
+        EXPECT_EQ(logText().find(kOmitted), std::string::npos) << logText();
+        break;
+    case SecretIn::TriggersException: {
+        const std::string* refused = block.find(std::string("Comando: ") + kStatements[0] + " => falhou: ");
+        ASSERT_NE(refused, nullptr) << logText();
+        EXPECT_NE(refused->find("recusado para SYSDBA"), std::string::npos) << *refused;
+        EXPECT_EQ(logText().find(kOmitted), std::string::npos) << logText();
+        expectNoSecrets();
+        break;
     }
-    EXPECT_EQ(all.front().items.back(), code == 0 ? kSuccess : kFailure);
-    expectNoSecrets(forms);
+    case SecretIn::ServersReasonInUtf8:
+        EXPECT_TRUE(std::regex_match(*open, std::regex("Conex\xE3o: n\xE3o aberta: attaching failed \\(result \\d+\\): " +
+                                                       std::string("\\(omitido: cont\xE9m um dado sigiloso\\)"))))
+            << *open;
+        expectNoSecrets({"segredo\xC3\xA7\xC3\xA3o", "SEGREDO\xC3\x87\xC3\x83O"});
+        break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Secrets, SecretLogTest, ::testing::ValuesIn(kSecretCases),
                          [](const ::testing::TestParamInfo<SecretCase>& p) { return std::string(p.param.label); });
+
+// The site a new user tries first: a user of its own, a password that is a
+// word of the product's name, the program in "...\Dazir Orvandel\", the
+// database "...\DADOS\DAZIR_ORVANDEL.FDB", on a server of the test's own
+// (where that user can be made). The password is part of the program's own
+// facts there, which are written whole all the same.
+const char kSiteUser[] = "ORVUSER";
+const char kSitePassword[] = "orvandel";
+const char kSiteDatabase[] = "DADOS/DAZIR_ORVANDEL.FDB";
+
+class SiteLogTest : public RunLogTest {
+protected:
+    void SetUp() override {
+        RunLogTest::SetUp();
+        if (HasFatalFailure()) return;
+        server_ = std::make_unique<test::FirebirdServer>();
+        db_ = std::make_unique<test::FirebirdDb>(server_->address(), kSiteDatabase);
+        createModelo(kRows);
+        for (const std::string& sql : beforeTheUser_) db_->execute(sql);
+        db_->execute({std::string("CREATE USER ") + kSiteUser + " PASSWORD '" + kSitePassword + "'",
+                      std::string("GRANT ALL ON MODELO TO ") + kSiteUser});
+    }
+    void TearDown() override {
+        db_.reset();  // dropped while its server still runs
+        server_.reset();
+    }
+
+    // The program in "Dazir Orvandel", logging in as the site's user to
+    // `database` (empty: the test's database).
+    ProgramFolder installOnSite(const std::string& database = {}) {
+        Definitions definitions;
+        definitions.credentials = false;
+        definitions.database = database;
+        definitions.extraLines = {std::string("User_Name=") + kSiteUser, std::string("Password=") + kSitePassword};
+        return install(definitions, "Dazir Orvandel");
+    }
+
+    std::unique_ptr<test::FirebirdServer> server_;
+    std::vector<std::string> beforeTheUser_;  // statements SetUp runs before it makes the user
+};
+
+TEST_F(SiteLogTest, ASuccessfulRunTellsEveryItemWhole) {
+    const ProgramFolder folder = installOnSite();
+    Leftover leftover(dir_, "a", kLeftoverName);
+
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
+
+    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    expectItems(all.front(), successfulRunItems(folder, databaseName()));
+    EXPECT_NE(databaseName().find("\\DADOS\\DAZIR_ORVANDEL.FDB"), std::string::npos) << databaseName();
+    EXPECT_NE(folder.path().find("/Dazir Orvandel"), std::string::npos) << folder.path();
+}
+
+struct SiteRefusal {
+    const char* label;
+    std::vector<std::string> setup;   // statements run before the user is made
+    const char* folder;               // of the database as the definitions name it
+    std::vector<std::string> reason;  // what the server's reason holds
+};
+
+void PrintTo(const SiteRefusal& c, std::ostream* out) { *out << c.label; }
+
+const SiteRefusal kSiteRefusals[] = {
+    {"WrongDatabasePath",
+     {},
+     "DADO",
+     {"I/O error during \"open\" operation for file", "/DADO/DAZIR_ORVANDEL.FDB", "Error while trying to open file"}},
+    // The reason names the user, which is no secret (Firebird makes no role
+    // of a user's name, but takes a user of a role's).
+    {"LoginNamedLikeARole",
+     {"CREATE ROLE ORVUSER"},
+     "DADOS",
+     {"Your login ORVUSER is same as one of the SQL role name"}},
+};
+
+class SiteRefusalLogTest : public SiteLogTest, public ::testing::WithParamInterface<SiteRefusal> {
+protected:
+    void SetUp() override {
+        beforeTheUser_ = GetParam().setup;
+        SiteLogTest::SetUp();
+    }
+};
+
+TEST_P(SiteRefusalLogTest, TellsTheServersReason) {
+    const SiteRefusal& c = GetParam();
+    const std::string database =
+        db_->serverAddress() + ":" + test::toDosPath(db_->folder() + "/" + c.folder + "/DAZIR_ORVANDEL.FDB");
+    const ProgramFolder folder = installOnSite(database);
+
+    EXPECT_EQ(runToOnlyBox(folder, kTitle, kDatabaseNotFound), 1);
+
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    const Block& block = all.front();
+    EXPECT_NE(block.find("Programa: " + test::toDosPath(folder.exe())), nullptr) << logText();
+    EXPECT_NE(block.find("Banco de dados: " + database), nullptr) << logText();
+    const std::string* open = block.find("Conex\xE3o: ");
+    ASSERT_NE(open, nullptr) << logText();
+    EXPECT_TRUE(std::regex_search(*open, std::regex("^Conex\xE3o: n\xE3o aberta: attaching failed \\(result \\d+\\): ")))
+        << *open;
+    for (const std::string& part : c.reason) EXPECT_NE(open->find(part), std::string::npos) << part << " in " << *open;
+    EXPECT_EQ(logText().find(kOmitted), std::string::npos) << logText();
+    EXPECT_EQ(block.items.back(), kFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Site, SiteRefusalLogTest, ::testing::ValuesIn(kSiteRefusals),
+                         [](const ::testing::TestParamInfo<SiteRefusal>& p) { return std::string(p.param.label); });
+
+// A trigger's message that echoes the password: that reason alone is left
+// out; the program's own facts, the password among their letters, stay whole.
+TEST_F(SiteLogTest, AReasonEchoingThePasswordIsLeftOutAlone) {
+    db_->execute({"CREATE EXCEPTION E2E_REFUSED 'recusado'",
+                  "CREATE TRIGGER MODELO_NO_DELETE FOR MODELO BEFORE DELETE AS BEGIN "
+                  "EXCEPTION E2E_REFUSED 'senha OrVaNdEl recusada'; END",
+                  std::string("GRANT USAGE ON EXCEPTION E2E_REFUSED TO ") + kSiteUser});
+    const ProgramFolder folder = installOnSite();
+
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kFailedBox), 1);
+
+    EXPECT_EQ(modelo(), rowsOf(kRows));
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    const Block& block = all.front();
+    // Up to the transaction's start, as in a successful run but for the
+    // leftover; then the refused statement, the rollback and the end.
+    std::vector<std::string> expected = successfulRunItems(folder, databaseName());
+    expected.resize(std::find(expected.begin(), expected.end(), "Transa\xE7\xE3o: iniciada") - expected.begin() + 1);
+    for (std::string& item : expected)
+        if (startsWith(item, "Processos encerrados: ")) item = "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 0 de 0 encontrado(s)";
+    const std::size_t started = expected.size();
+    ASSERT_EQ(block.items.size(), started + 3) << logText();
+    expectItems(Block{block.header, {block.items.begin(), block.items.begin() + started}}, expected);
+    EXPECT_TRUE(std::regex_match(block.items[started],
+                                 std::regex("Comando: DELETE FROM MODELO WHERE EQUIP = 'REP MORZA' "
+                                            "=> falhou: executing a statement failed \\(result \\d+\\): "
+                                            "\\(omitido: cont\xE9m um dado sigiloso\\)")))
+        << block.items[started];
+    EXPECT_EQ(block.items[started + 1], "Transa\xE7\xE3o: desfeita (rollback)");
+    EXPECT_EQ(block.items[started + 2], kFailure);
+    EXPECT_EQ(asciiLower(logText()).find("recusada"), std::string::npos) << logText();
+}
 
 // The definitions file the parameters come from is always the one beside the
 // program; the lookup's own, named in the registry, is read for the driver
@@ -581,8 +750,7 @@ enum class Unwritable {
     // The log's name made a link to another file: Wine follows a Unix
     // symbolic link unseen, so that file must be refused for what it is.
     SymbolicLinkToAFile,       // not a log: refused for its start
-    SymbolicLinkToAnEmptyFile,  // refused for being empty
-    SymbolicLinkToNothing,      // the log is not made through it
+    SymbolicLinkToNothing,     // the log is not made through it
     HardLinkToALog,             // a log with 300 KB of runs: refused for its second name
 };
 
@@ -600,7 +768,6 @@ const UnwritableCase kUnwritable[] = {
     {"LogIsAFolderAndTheRunFails", Unwritable::LogIsAFolder, true},
     {"LogHeldByAnotherProgram", Unwritable::LogHeldByAnotherProgram, false},
     {"SymbolicLinkToAFile", Unwritable::SymbolicLinkToAFile, false},
-    {"SymbolicLinkToAnEmptyFile", Unwritable::SymbolicLinkToAnEmptyFile, false},
     {"SymbolicLinkToNothing", Unwritable::SymbolicLinkToNothing, false},
     {"HardLinkToALog", Unwritable::HardLinkToALog, false},
 };
@@ -627,8 +794,7 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
         holder = startHolder("file_holder.exe", {test::toDosPath(logPath())});
         break;
     case Unwritable::SymbolicLinkToAFile:
-    case Unwritable::SymbolicLinkToAnEmptyFile:
-        for (int line = 0; c.how == Unwritable::SymbolicLinkToAFile && otherBytes.size() < 300000; ++line)
+        for (int line = 0; otherBytes.size() < 300000; ++line)
             otherBytes += "linha " + std::to_string(line) + " de um arquivo de outro usu\xE1rio\r\n";
         test::writeBytes(other, otherBytes);
         fs::create_symlink(other, logPath());
@@ -661,7 +827,6 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
         EXPECT_EQ(logText(), "held\r\n");
         break;
     case Unwritable::SymbolicLinkToAFile:
-    case Unwritable::SymbolicLinkToAnEmptyFile:
     case Unwritable::HardLinkToALog: {
         const std::string now = test::readBytes(other);
         EXPECT_TRUE(now == otherBytes) << "the other file went from " << otherBytes.size() << " to " << now.size()
@@ -681,6 +846,147 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
 
 INSTANTIATE_TEST_SUITE_P(Logs, UnwritableLogTest, ::testing::ValuesIn(kUnwritable),
                          [](const ::testing::TestParamInfo<UnwritableCase>& p) { return std::string(p.param.label); });
+
+// An empty log file is what a run killed between making the log and writing
+// it leaves, or a full disk: the log is made anew in its place and logged to.
+// The name is replaced, never what a link there leads to: under Wine, where
+// the program sees no Unix link (nor the second name of a hard link on the 95
+// family), an empty file behind one stays as it was, no longer linked.
+enum class Empty {
+    File,
+    SymbolicLinkToAnEmptyFile,
+    HardLinkToAnEmptyFile,  // the NT family sees the second name and leaves it
+};
+
+struct EmptyCase {
+    const char* label;
+    Empty how;
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* out) { *out << c.label; }
+
+const EmptyCase kEmpty[] = {
+    {"EmptyFile", Empty::File},
+    {"SymbolicLinkToAnEmptyFile", Empty::SymbolicLinkToAnEmptyFile},
+    {"HardLinkToAnEmptyFile", Empty::HardLinkToAnEmptyFile},
+};
+
+class EmptyLogTest : public RunLogTest, public ::testing::WithParamInterface<std::tuple<test::Family, EmptyCase>> {};
+
+TEST_P(EmptyLogTest, IsMadeAnewAndLoggedTo) {
+    const auto& [family, c] = GetParam();
+    createModelo(kRows);
+    const ProgramFolder folder = install();
+    std::optional<test::ScopedWineAppVersion> version;
+    if (family == test::Family::Win95) {
+        version.emplace(kExeName, "win95");
+        ASSERT_TRUE(version->ok());
+    }
+    const std::string other = dir_.file("other.file");
+    switch (c.how) {
+    case Empty::File:
+        test::writeBytes(logPath(), "");
+        break;
+    case Empty::SymbolicLinkToAnEmptyFile:
+        test::writeBytes(other, "");
+        fs::create_symlink(other, logPath());
+        break;
+    case Empty::HardLinkToAnEmptyFile:
+        test::writeBytes(other, "");
+        fs::create_hard_link(other, logPath());
+        break;
+    }
+
+    EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
+
+    const bool refused = c.how == Empty::HardLinkToAnEmptyFile && family == test::Family::Nt;
+    if (c.how != Empty::File) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(other)));
+        EXPECT_EQ(test::readBytes(other), "") << "the file behind the log's name changed";
+        EXPECT_EQ(fs::hard_link_count(other), refused ? 2u : 1u);
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(logPath())));
+    EXPECT_FALSE(fs::exists(logPath() + ".new")) << "the file it was made as is gone";
+    if (refused) {
+        EXPECT_EQ(logText(), "");
+        return;
+    }
+    const std::vector<Block> all = blocks();
+    ASSERT_EQ(all.size(), 1u) << logText();
+    expectHeader(all.front());
+    EXPECT_EQ(all.front().items.back(), kSuccess);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, EmptyLogTest, ::testing::Combine(test::bothFamilies(), ::testing::ValuesIn(kEmpty)),
+                         test::familyCaseName<EmptyCase>);
+
+// On the 95 family GetTempPath falls back on the current folder: the log
+// goes only to an absolute TEMP or TMP that exists, else to the Windows
+// folder's TEMP, else nowhere. The program's folder, its current one, has a
+// "temp" where a relative TEMP leads.
+enum class Where { TestsFolder, WindowsTemp, Nowhere };
+
+struct Folder95Case {
+    const char* label;
+    // "temp": relative; "missing": an absolute folder that does not exist;
+    // "tests": the test's folder for it.
+    const char* temp;
+    const char* tmp;
+    bool windowsTemp;  // the Windows folder's TEMP exists
+    Where where;
+};
+
+void PrintTo(const Folder95Case& c, std::ostream* out) { *out << c.label; }
+
+const Folder95Case kFolders95[] = {
+    {"AbsoluteTemp", "tests", "missing", true, Where::TestsFolder},
+    {"RelativeTempThenTmp", "temp", "tests", true, Where::TestsFolder},
+    {"MissingTempAndTmp", "missing", "missing", true, Where::WindowsTemp},
+    {"RelativeTempMissingTmp", "temp", "missing", true, Where::WindowsTemp},
+    {"NoFolderAtAll", "temp", "missing", false, Where::Nowhere},
+};
+
+class Windows95LogFolderTest : public RunLogTest, public ::testing::WithParamInterface<Folder95Case> {};
+
+TEST_P(Windows95LogFolderTest, NeverTheCurrentFolder) {
+    const Folder95Case& c = GetParam();
+    createModelo(kRows);
+    const ProgramFolder folder = install();
+    const std::string relative = dir_.makeDir("program/temp");
+    const std::string tests = dir_.makeDir("tests");
+    const auto named = [&](const std::string& which) {
+        return which == "temp" ? which : test::toDosPath(which == "tests" ? tests : dir_.file("missing"));
+    };
+    const test::ScopedWineUserEnvironment temp("TEMP", named(c.temp));
+    const test::ScopedWineUserEnvironment tmp("TMP", named(c.tmp));
+    ASSERT_TRUE(temp.ok() && tmp.ok());
+    test::ScopedWineAppVersion version(kExeName, "win95");
+    ASSERT_TRUE(version.ok());
+    const std::string windowsTemp = test::wineWindowsFolder() + "/temp";
+    const std::string windowsLog = windowsTemp + "/" + kLogName;
+    fs::remove(windowsLog);
+    std::optional<test::ScopedAside> aside;
+    if (!c.windowsTemp) aside.emplace(windowsTemp);
+
+    const int code = runToOnlyBox(folder, kBoxCaption, kDoneBox);
+    const std::string inWindowsTemp = test::readBytes(windowsLog);
+    fs::remove(windowsLog);
+    aside.reset();
+    EXPECT_EQ(code, 0);
+
+    const std::string inTestsFolder = test::readBytes(tests + "/" + kLogName);
+    for (const std::string& nowhere : {folder.path(), relative, dir_.path(), temp_})
+        EXPECT_FALSE(fs::exists(nowhere + "/" + kLogName)) << "a log in " << nowhere;
+    EXPECT_EQ(inTestsFolder.empty(), c.where != Where::TestsFolder) << inTestsFolder;
+    EXPECT_EQ(inWindowsTemp.empty(), c.where != Where::WindowsTemp) << inWindowsTemp;
+    if (c.where == Where::Nowhere) return;
+    const std::vector<Block> all = parseBlocks(c.where == Where::TestsFolder ? inTestsFolder : inWindowsTemp);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.front().items.back(), kSuccess);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, Windows95LogFolderTest, ::testing::ValuesIn(kFolders95),
+                         [](const ::testing::TestParamInfo<Folder95Case>& p) { return std::string(p.param.label); });
 
 }  // namespace
 }  // namespace orv::e2e

@@ -222,9 +222,11 @@ FirebirdDb::FirebirdDb(FirebirdMode mode)
     attach(true);
 }
 
-FirebirdDb::FirebirdDb(const std::string& serverAddress)
-    : mode_(FirebirdMode::Server), server_(serverAddress), folder_(makeFolder()), path_(folder_ + "/test.fdb"),
+FirebirdDb::FirebirdDb(const std::string& serverAddress, const std::string& file)
+    : mode_(FirebirdMode::Server), server_(serverAddress), folder_(makeFolder()), path_(folder_ + "/" + file),
       attachment_(std::make_unique<Attachment>()) {
+    std::error_code failed;  // then the create below fails, and removes the folder
+    fs::create_directories(fs::path(path_).parent_path(), failed);
     attach(true);
 }
 

@@ -38,8 +38,9 @@ public:
     // Creates the database (SQL dialect 3, forced writes off) and stays attached
     // to it. Throws std::runtime_error with Firebird's text.
     explicit FirebirdDb(FirebirdMode mode = FirebirdMode::Server);
-    // The same on the server at `serverAddress` ("host" or "host/port").
-    explicit FirebirdDb(const std::string& serverAddress);
+    // The same on the server at `serverAddress` ("host" or "host/port"), its
+    // file at `file` inside the folder (sub-folders made as needed).
+    explicit FirebirdDb(const std::string& serverAddress, const std::string& file = "test.fdb");
     // Drops the database (or, when others are still attached, detaches and
     // deletes the file) and removes the folder.
     ~FirebirdDb();

@@ -131,6 +131,11 @@ std::string winToolPath(const std::string& exeName) {
                                          << preset << " && cmake --build --preset " << preset << ")";
 }
 
+std::string wineWindowsFolder() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    return std::string(prefix ? prefix : "") + "/drive_c/windows";
+}
+
 std::string toDosPath(const std::string& unixPath) {
     std::string dos = "Z:" + fs::absolute(unixPath).lexically_normal().string();
     for (char& c : dos) {

@@ -51,6 +51,10 @@ std::string winToolPath(const std::string& exeName);
 // (`preset`: windows, or windows-sample for the sample package's build).
 ::testing::AssertionResult windowsBuildHas(const std::string& path, const std::string& preset = "windows");
 
+// The Windows folder of the test's Wine prefix (what GetWindowsDirectory
+// names C:\windows) as a Unix path.
+std::string wineWindowsFolder();
+
 // An absolute Unix path as Wine's Z: drive shows it ("/tmp/a" -> "Z:\tmp\a").
 // A relative path is made absolute first.
 std::string toDosPath(const std::string& unixPath);
