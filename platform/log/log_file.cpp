@@ -116,10 +116,19 @@ private:
     bool remake(const std::string& path) noexcept {
         using MoveFileExFn = BOOL(WINAPI*)(LPCSTR, LPCSTR, DWORD);
         const auto move = libraryRoutine<MoveFileExFn>(GetModuleHandleA("kernel32.dll"), "MoveFileExA");
-        char made[MAX_PATH + 5];
+        // Named by this process, so that one left by a run killed before its
+        // move stands in no later run's way.
+        char made[MAX_PATH + 10];
         if (path.size() >= MAX_PATH) return false;
         std::memcpy(made, path.data(), path.size());
-        std::memcpy(made + path.size(), ".new", 5);
+        char* at = made + path.size();
+        *at++ = '.';
+        const DWORD id = GetCurrentProcessId();
+        for (int shift = 28; shift >= 0; shift -= 4) {
+            const unsigned digit = (id >> shift) & 15;
+            *at++ = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
+        }
+        *at = '\0';
         // Shared for the move only (the 95 family refuses the flag).
         file_.reset(CreateFileA(made, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));

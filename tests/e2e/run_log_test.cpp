@@ -906,7 +906,8 @@ TEST_P(EmptyLogTest, IsMadeAnewAndLoggedTo) {
         EXPECT_EQ(fs::hard_link_count(other), refused ? 2u : 1u);
     }
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(logPath())));
-    EXPECT_FALSE(fs::exists(logPath() + ".new")) << "the file it was made as is gone";
+    for (const auto& entry : fs::directory_iterator(temp_))
+        EXPECT_EQ(entry.path().filename(), kLogName) << "the file it was made as is gone";
     if (refused) {
         EXPECT_EQ(logText(), "");
         return;
