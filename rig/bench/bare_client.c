@@ -1,7 +1,9 @@
 /* bare_client DATABASE: what the update program does with the database, and
    nothing else. Loads gds32.dll, attaches, asks the server's version, starts
    the program's transaction, runs the six statements of the registration run
-   in it, commits and detaches. User from ISC_USER (default SYSDBA), password
+   in it as the program's statement component must (each prepared, executed
+   and asked how many rows it changed, never sent directly), commits and
+   detaches. User from ISC_USER (default SYSDBA), password
    from ISC_PASSWORD or ORV_FB_PASSWORD. Exit code 0 when committed; 1 with
    Firebird's text on stderr otherwise. */
 #include <stdio.h>
@@ -26,6 +28,41 @@ static const char tpb_start[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_c
 static const char tpb_wait_30_s[] = {isc_tpb_wait, isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
 static const char tpb_no_wait[] = {isc_tpb_nowait};
 static const char tpb_reserve[] = {isc_tpb_lock_write, 6, 'M', 'O', 'D', 'E', 'L', 'O', isc_tpb_protected};
+
+/* One statement as the program runs it: allocated, prepared, executed, asked
+   its count of rows and dropped. 0, or 1 with Firebird's text on stderr. */
+static int run_statement(const struct bench_client *fb, isc_db_handle *database, isc_tr_handle *transaction,
+                         const char *sql)
+{
+  static const char items[] = {isc_info_sql_records};
+  char rows[128];
+  ISC_STATUS_ARRAY status, ignored;
+  isc_stmt_handle statement = 0;
+  int failed;
+
+  fb->allocate(status, database, &statement);
+  if (bench_client_failed("bare_client", fb, status))
+    return 1;
+  fb->prepare(status, transaction, &statement, 0, sql, 3, NULL);
+  failed = bench_client_failed("bare_client", fb, status);
+  if (!failed)
+  {
+    fb->execute(status, transaction, &statement, SQLDA_VERSION1, NULL);
+    failed = bench_client_failed("bare_client", fb, status);
+  }
+  if (!failed)
+  {
+    fb->sql_info(status, &statement, (short)sizeof items, items, (short)sizeof rows, rows);
+    failed = bench_client_failed("bare_client", fb, status);
+    if (!failed && rows[0] != isc_info_sql_records)
+    {
+      fprintf(stderr, "bare_client: no count of rows for %s\n", sql);
+      failed = 1;
+    }
+  }
+  fb->free_statement(ignored, &statement, DSQL_drop);
+  return failed;
+}
 
 static unsigned short build_tpb(char *tpb, int lock_timeout)
 {
@@ -68,11 +105,8 @@ int main(int argc, char **argv)
   if (bench_client_failed("bare_client", &fb, status))
     return 1;
   for (i = 0; i < sizeof statements / sizeof statements[0]; ++i)
-  {
-    fb.execute(status, &database, &transaction, 0, statements[i], 3, NULL);
-    if (bench_client_failed("bare_client", &fb, status))
+    if (run_statement(&fb, &database, &transaction, statements[i]))
       return 1;
-  }
   fb.commit(status, &transaction);
   if (bench_client_failed("bare_client", &fb, status))
     return 1;

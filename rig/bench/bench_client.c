@@ -58,11 +58,17 @@ int bench_client_attach(const char *program, const char *database, struct bench_
   fb->attach = (__typeof__(fb->attach))(void (*)(void))entry(program, library, "isc_attach_database");
   fb->info = (__typeof__(fb->info))(void (*)(void))entry(program, library, "isc_database_info");
   fb->start = (__typeof__(fb->start))(void (*)(void))entry(program, library, "isc_start_transaction");
-  fb->execute = (__typeof__(fb->execute))(void (*)(void))entry(program, library, "isc_dsql_execute_immediate");
+  fb->allocate = (__typeof__(fb->allocate))(void (*)(void))entry(program, library, "isc_dsql_allocate_statement");
+  fb->prepare = (__typeof__(fb->prepare))(void (*)(void))entry(program, library, "isc_dsql_prepare");
+  fb->execute = (__typeof__(fb->execute))(void (*)(void))entry(program, library, "isc_dsql_execute");
+  fb->sql_info = (__typeof__(fb->sql_info))(void (*)(void))entry(program, library, "isc_dsql_sql_info");
+  fb->free_statement =
+    (__typeof__(fb->free_statement))(void (*)(void))entry(program, library, "isc_dsql_free_statement");
   fb->commit = (__typeof__(fb->commit))(void (*)(void))entry(program, library, "isc_commit_transaction");
   fb->detach = (__typeof__(fb->detach))(void (*)(void))entry(program, library, "isc_detach_database");
   fb->interpret = (__typeof__(fb->interpret))(void (*)(void))entry(program, library, "fb_interpret");
-  if (!fb->attach || !fb->info || !fb->start || !fb->execute || !fb->commit || !fb->detach || !fb->interpret)
+  if (!fb->attach || !fb->info || !fb->start || !fb->allocate || !fb->prepare || !fb->execute || !fb->sql_info ||
+      !fb->free_statement || !fb->commit || !fb->detach || !fb->interpret)
     return 1;
 
   dpb[used++] = isc_dpb_version1;

@@ -13,7 +13,11 @@ struct bench_client
   __typeof__(isc_attach_database) *attach;
   __typeof__(isc_database_info) *info;
   __typeof__(isc_start_transaction) *start;
-  __typeof__(isc_dsql_execute_immediate) *execute;
+  __typeof__(isc_dsql_allocate_statement) *allocate;
+  __typeof__(isc_dsql_prepare) *prepare;
+  __typeof__(isc_dsql_execute) *execute;
+  __typeof__(isc_dsql_sql_info) *sql_info;
+  __typeof__(isc_dsql_free_statement) *free_statement;
   __typeof__(isc_commit_transaction) *commit;
   __typeof__(isc_detach_database) *detach;
   __typeof__(fb_interpret) *interpret;
