@@ -12,11 +12,13 @@
 # Each round runs, one after the other: a minimal window program, the same
 # with the common controls' manifest and InitCommonControls, that one again
 # attaching to the database before its window (what any program that opens its
-# database first must spend), and the
-# program up to its main window and on to its success box (traced through the
-# rig's client adapter); a one-box program and the program while a running
-# copy holds its guard; a bare C client of the same six statements; a plain C
-# program with the same timer and pause. The baselines live in rig/bench/.
+# database first must spend), that one also reading every other process's
+# executable before its window (what the program's leftover clearing must
+# spend there), and the program up to its main window and on to its success
+# box (traced through the rig's client adapter); a one-box program and the
+# program while a running copy holds its guard; a bare C client of the same six
+# statements, run as the program's statement component must; a plain C program
+# with the same timer and pause. The baselines live in rig/bench/.
 # Wine's desktop is kept up meanwhile, as a Windows session has it: otherwise
 # every program would wait for Wine to start a new desktop process.
 set -euo pipefail
@@ -40,13 +42,16 @@ out=$repo/build/bench
 orv_build_rig_tree "$out/rig-build"
 program=$(orv_program_name build/windows)
 exe_name=$program.exe
+# The name the program's leftover clearing looks for, from the same header.
+leftover=$(sed -n 's/^#define ORV_PACKAGE_LEFTOVER "\(.*\)"$/\1/p' build/windows/generated/orv_package.h)
+[ -n "$leftover" ] || { echo "bench: no leftover name in build/windows/generated/orv_package.h" >&2; exit 1; }
 
 ship=${ORV_BENCH_SHIP:-$repo/build/windows/ship}
 # No driver library ships (the program carries its driver): the one the same
 # build still makes is weighed.
 driver=$(dirname "$ship")/driver/dbexpint.dll
 bench_bin=$repo/build/windows/rig/bench
-for f in "$ship/$exe_name" "$driver" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" "$bench_bin/min_window_cc.exe" "$bench_bin/attach_window.exe" \
+for f in "$ship/$exe_name" "$driver" "$bench_bin/bench_launch.exe" "$bench_bin/min_window.exe" "$bench_bin/min_window_cc.exe" "$bench_bin/attach_window.exe" "$bench_bin/clear_window.exe" \
   "$bench_bin/one_box.exe" "$bench_bin/timer_box.exe" "$bench_bin/bare_client.exe" "$bench_bin/minimal.exe" \
   "$bench_bin/desktop_keeper.exe"; do
   [ -f "$f" ] || { echo "bench: the Windows build did not produce $f" >&2; exit 1; }
@@ -118,6 +123,8 @@ launch --window TForm1 --box "$exe" >/dev/null 2>&1 || true
 ISC_PASSWORD=$ORV_FB_PASSWORD launch "$(dos "$bench_bin/bare_client.exe")" "$db_name" >/dev/null 2>&1 || true
 ISC_PASSWORD=$ORV_FB_PASSWORD launch --window BenchWindow --close "$(dos "$bench_bin/attach_window.exe")" "$db_name" \
   >/dev/null 2>&1 || true
+ISC_PASSWORD=$ORV_FB_PASSWORD launch --window BenchWindow --close "$(dos "$bench_bin/clear_window.exe")" "$db_name" \
+  "$leftover" >/dev/null 2>&1 || true
 
 echo "== $runs interleaved rounds"
 for ((round = 1; round <= runs; round++)); do
@@ -133,6 +140,11 @@ for ((round = 1; round <= runs; round++)); do
     >"$work/round.out" 2>"$work/round.err" || failed "the window program that attaches first"
   [ "$(value exit "$work/round.out")" = 0 ] || failed "the window program that attaches first did not detach"
   record window_db_base "$(value window "$work/round.out")"
+
+  ISC_PASSWORD=$ORV_FB_PASSWORD launch --window BenchWindow --close "$(dos "$bench_bin/clear_window.exe")" "$db_name" \
+    "$leftover" >"$work/round.out" 2>"$work/round.err" || failed "the window program that also reads every process first"
+  [ "$(value exit "$work/round.out")" = 0 ] || failed "the window program that also reads every process first did not detach"
+  record window_clear_base "$(value window "$work/round.out")"
 
   rm -f "$trace"
   ORV_CLIENT_TRACE=$trace launch --window TForm1 --box "$exe" >"$work/round.out" 2>"$work/round.err" ||
@@ -202,8 +214,9 @@ results=$out/results.md
   row "start to main window" window window_base "minimal window program"
   row "start to main window, again" window window_cc_base "the same with the common controls 6 manifest and InitCommonControls"
   row "start to main window, a third time" window window_db_base "that one attaching to the database (as the bare client) before its window"
+  row "start to main window, a fourth time" window window_clear_base "that one also reading every other process's executable before its window (as the leftover clearing)"
   row "the \"already running\" notice" notice notice_base "one-box program"
-  row "database phase" db db_base "bare C client of the same six statements"
+  row "database phase" db db_base "bare C client of the same six statements, each prepared, run and asked its rows"
   row "start to the success box" box box_base "plain C program with the same timer and pause"
   echo "| the executable, bytes (all that ships) | $(thousands "$exe_bytes") | $(thousands "$exe_bytes") | minimal executable | $(thousands "$minimal") | $(thousands "$minimal") | $(ratio "$exe_bytes" "$minimal") | $(ratio "$exe_bytes" "$minimal") |"
   echo
@@ -215,6 +228,9 @@ results=$out/results.md
   echo "The third row's baseline also opens the database before its window, as the program's order of"
   echo "events requires: loading the client library and attaching add $(awk -v a="$with_db" -v b="$with_cc" 'BEGIN { printf "%.1f", a - b }') ms (median) more,"
   echo "and it starts in $(ratio "$with_db" "$plain") the minimal program's time (median)."
+  read -r _ with_clear < <(stats "$work/times/window_clear_base")
+  echo "The fourth row's baseline also does before its window what the program's leftover clearing must do there on"
+  echo "the NT family, reading every other process's executable: $(awk -v a="$with_clear" -v b="$with_db" 'BEGIN { printf "%.1f", a - b }') ms (median) more. It is the fair one."
   echo
   echo "The executable weighs $(thousands "$exe_bytes") bytes ($ship), its driver built in; the driver"
   echo "library the build still makes, for a folder that holds this program's own, $(thousands "$dll_bytes")."

@@ -7,8 +7,13 @@
 
    Built with BENCH_ATTACH_FIRST as well (attach_window.exe DATABASE), it also
    does what a program must that opens its database before its first window:
-   loads the client library and attaches first, as the bare client does, and
-   detaches at the end. */
+   loads the client library, attaches and asks the server's version first, as
+   the bare client does, and detaches at the end.
+
+   Built with BENCH_CLEAR_FIRST as well (clear_window.exe DATABASE LEFTOVER),
+   it then also reads every other process's executable before its window, as
+   the update program's leftover clearing must on the NT family
+   (process_walk.h). */
 #include <windows.h>
 
 #ifdef BENCH_COMMON_CONTROLS
@@ -18,6 +23,14 @@
 #include <stdlib.h>
 
 #include "bench_client.h"
+#endif
+#ifdef BENCH_CLEAR_FIRST
+#include "process_walk.h"
+#define BENCH_NAME "clear_window"
+#define BENCH_ARGUMENTS 2
+#else
+#define BENCH_NAME "attach_window"
+#define BENCH_ARGUMENTS 1
 #endif
 
 static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -46,7 +59,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   InitCommonControls();
 #endif
 #ifdef BENCH_ATTACH_FIRST
-  if (__argc != 2 || bench_client_attach("attach_window", __argv[1], &fb, &database))
+  if (__argc != BENCH_ARGUMENTS + 1 || bench_client_attach(BENCH_NAME, __argv[1], &fb, &database))
+    return 1;
+  bench_client_takes_lock_timeout(&fb, &database);
+#endif
+#ifdef BENCH_CLEAR_FIRST
+  if (process_walk(BENCH_NAME, __argv[2]) < 0)
     return 1;
 #endif
   ZeroMemory(&wc, sizeof wc);
@@ -70,7 +88,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   }
 #ifdef BENCH_ATTACH_FIRST
   fb.detach(status, &database);
-  return bench_client_failed("attach_window", &fb, status);
+  return bench_client_failed(BENCH_NAME, &fb, status);
 #else
   return 0;
 #endif
