@@ -1,5 +1,7 @@
 #include "executable.h"
 
+#include <string_view>
+
 #include "error.h"
 
 #ifdef _WIN32
@@ -32,9 +34,34 @@ std::string executablePath() {
 }
 
 #ifdef _WIN32
+namespace {
+
+char asciiLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the current folder is already `folder`, but for a final "\" and
+// the letter case of A-Z. Started from its own folder, as from a shortcut or
+// the Explorer, the program is spared a change of folder (a round to the
+// system's file layer); a folder written another way (a short name) counts
+// as another, and is changed to as before.
+bool isCurrentFolder(std::string_view folder) noexcept {
+    char current[MAX_PATH + 1];
+    const DWORD n = GetCurrentDirectoryA(sizeof current, current);
+    if (n == 0 || n >= sizeof current) return false;
+    std::string_view here(current, n);
+    if (!here.empty() && here.back() == '\\') here.remove_suffix(1);
+    if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
+    if (here.size() != folder.size()) return false;
+    for (size_t i = 0; i < here.size(); ++i)
+        if (asciiLower(here[i]) != asciiLower(folder[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 void leaveTheStartFolder() noexcept {
     try {
-        if (SetCurrentDirectoryA(folderOf(executablePath()).c_str())) return;
+        const std::string folder = folderOf(executablePath());
+        if (isCurrentFolder(folder) || SetCurrentDirectoryA(folder.c_str())) return;
     } catch (...) {
         // no path for the program: the system folder below
     }
