@@ -3,8 +3,12 @@
    the program's transaction, runs the six statements of the registration run
    in it as the program's statement component must (each prepared, executed
    and asked how many rows it changed, never sent directly), commits and
-   detaches. User from ISC_USER (default SYSDBA), password
-   from ISC_PASSWORD or ORV_FB_PASSWORD. Exit code 0 when committed; 1 with
+   detaches. It leaves the connection idle where the program's order of
+   events does: a second before the transaction (the program's timer fires
+   about a second after its window) and a second before detaching (the
+   program's pause and its box): a connection left idle that long answers its
+   next call more slowly. User from ISC_USER (default SYSDBA), password from
+   ISC_PASSWORD or ORV_FB_PASSWORD. Exit code 0 when committed; 1 with
    Firebird's text on stderr otherwise. */
 #include <stdio.h>
 #include <string.h>
@@ -101,6 +105,7 @@ int main(int argc, char **argv)
   if (bench_client_attach("bare_client", argv[1], &fb, &database))
     return 1;
   tpb_length = build_tpb(tpb, bench_client_takes_lock_timeout(&fb, &database));
+  Sleep(1000);
   fb.start(status, &transaction, 1, &database, tpb_length, tpb);
   if (bench_client_failed("bare_client", &fb, status))
     return 1;
@@ -110,6 +115,7 @@ int main(int argc, char **argv)
   fb.commit(status, &transaction);
   if (bench_client_failed("bare_client", &fb, status))
     return 1;
+  Sleep(1000);
   fb.detach(status, &database);
   return bench_client_failed("bare_client", &fb, status);
 }
