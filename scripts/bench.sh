@@ -106,12 +106,27 @@ failed() {
 # The database phase from the adapter's trace: the time spent in the client
 # library, from its loading through the attachment, the statements and the
 # commit to the detachment. What the program does between two calls (the
-# progress bar after each model) is not in it.
+# progress bar after each model) is not in it. Prints the whole and its three
+# parts: up to the transaction (loading, attaching, the server's version),
+# the transaction (its start to its commit), after it (detaching).
 db_phase() {
   awk '
-    { sum += $3 - $2 }
-    $1 == "isc_commit_transaction" { committed = 1 }
-    END { if (!committed) exit 1; printf "%.2f\n", sum / 1e6 }' "$1"
+    /^isc_start_/ { part = 2 }
+    { spent = $3 - $2; sum += spent; parts[part ? part : 1] += spent }
+    $1 == "isc_commit_transaction" { committed = 1; part = 3 }
+    END {
+      if (!committed) exit 1
+      printf "%.2f %.2f %.2f %.2f\n", sum / 1e6, parts[1] / 1e6, parts[2] / 1e6, parts[3] / 1e6
+    }' "$1"
+}
+# record_db SUFFIX "WHOLE OPEN RUN CLOSE"
+record_db() {
+  local whole open run close
+  read -r whole open run close <<<"$2"
+  record "db$1" "$whole"
+  record "db_open$1" "$open"
+  record "db_run$1" "$run"
+  record "db_close$1" "$close"
 }
 
 exe=$(dos "$work/app/$exe_name")
@@ -153,7 +168,7 @@ for ((round = 1; round <= runs; round++)); do
   record window "$(value window "$work/round.out")"
   record box "$(value box "$work/round.out")"
   phase=$(db_phase "$trace") || failed "no transaction in the program's client trace"
-  record db "$phase"
+  record_db "" "$phase"
 
   launch --box "$(dos "$bench_bin/one_box.exe")" >"$work/round.out" 2>"$work/round.err" || failed "the one-box program"
   record notice_base "$(value box "$work/round.out")"
@@ -168,7 +183,7 @@ for ((round = 1; round <= runs; round++)); do
     failed "the bare client"
   [ "$(value exit "$work/round.out")" = 0 ] || failed "the bare client did not commit"
   phase=$(db_phase "$trace") || failed "no transaction in the bare client's trace"
-  record db_base "$phase"
+  record_db _base "$phase"
 
   launch --box "$(dos "$bench_bin/timer_box.exe")" >"$work/round.out" 2>"$work/round.err" ||
     failed "the timer program"
@@ -216,7 +231,10 @@ results=$out/results.md
   row "start to main window, a third time" window window_db_base "that one attaching to the database (as the bare client) before its window"
   row "start to main window, a fourth time" window window_clear_base "that one also reading every other process's executable before its window (as the leftover clearing)"
   row "the \"already running\" notice" notice notice_base "one-box program"
-  row "database phase" db db_base "bare C client of the same six statements, each prepared, run and asked its rows"
+  row "database phase" db db_base "bare C client of the same six statements, prepared and counted, idle where the program waits"
+  row "of it, loading, attaching and the server's version" db_open db_open_base "the same part of the bare client's"
+  row "of it, the transaction: its start, the six statements, the commit" db_run db_run_base "the same part of the bare client's"
+  row "of it, detaching" db_close db_close_base "the same part of the bare client's"
   row "start to the success box" box box_base "plain C program with the same timer and pause"
   echo "| the executable, bytes (all that ships) | $(thousands "$exe_bytes") | $(thousands "$exe_bytes") | minimal executable | $(thousands "$minimal") | $(thousands "$minimal") | $(ratio "$exe_bytes" "$minimal") | $(ratio "$exe_bytes" "$minimal") |"
   echo
