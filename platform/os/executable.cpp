@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "error.h"
+#include "platform/classes/text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -36,8 +37,6 @@ std::string executablePath() {
 #ifdef _WIN32
 namespace {
 
-char asciiLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether the current folder is already `folder`, but for a final "\" and
 // the letter case of A-Z. Started from its own folder, as from a shortcut or
 // the Explorer, the program is spared a change of folder (a round to the
@@ -50,10 +49,7 @@ bool isCurrentFolder(std::string_view folder) noexcept {
     std::string_view here(current, n);
     if (!here.empty() && here.back() == '\\') here.remove_suffix(1);
     if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
-    if (here.size() != folder.size()) return false;
-    for (size_t i = 0; i < here.size(); ++i)
-        if (asciiLower(here[i]) != asciiLower(folder[i])) return false;
-    return true;
+    return sameText(here, folder);
 }
 
 }  // namespace
