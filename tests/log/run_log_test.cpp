@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // TEMP set to a folder of the test for its length.
-class RunLogTest : public ::testing::Test {
+class RunLogBlockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* old = std::getenv("TEMP");
@@ -43,7 +43,7 @@ private:
     bool hadTemp_ = false;
 };
 
-TEST_F(RunLogTest, ABlockTellsTheRunInOrder) {
+TEST_F(RunLogBlockTest, ABlockTellsTheRunInOrder) {
     Start("run.log", "9.8.7");
     Note("Trava", "obtida");
     Note("Comando", {"DELETE FROM MODELO", " => ", Number(3), " linha(s)"});
@@ -71,7 +71,7 @@ TEST_F(RunLogTest, ABlockTellsTheRunInOrder) {
     EXPECT_EQ(items.substr(items.size() - expectedEnd.size()), expectedEnd);
 }
 
-TEST_F(RunLogTest, EachRunAppendsItsOwnBlock) {
+TEST_F(RunLogBlockTest, EachRunAppendsItsOwnBlock) {
     for (int run = 0; run < 3; ++run) {
         Start("run.log", "1");
         Note("Corrida", {Number(run)});
@@ -87,7 +87,7 @@ TEST_F(RunLogTest, EachRunAppendsItsOwnBlock) {
 
 // An item whose value holds a secret shows a fixed note instead, whenever
 // the secret became known; other items stay as they were.
-TEST_F(RunLogTest, AnItemHoldingASecretIsLeftOutWhole) {
+TEST_F(RunLogBlockTest, AnItemHoldingASecretIsLeftOutWhole) {
     const std::string pass = "Pw-Zx81!qq";
     const std::string control("Ctl\x01Secret", 10);
     Start("run.log", "1");
@@ -118,7 +118,7 @@ TEST_F(RunLogTest, AnItemHoldingASecretIsLeftOutWhole) {
     EXPECT_FALSE(HoldsSecret(text, {Folded("Jo\xE3o Operador", false)})) << "nor in UTF-8";
 }
 
-TEST_F(RunLogTest, ConcealedTextsAreForgottenWithTheRun) {
+TEST_F(RunLogBlockTest, ConcealedTextsAreForgottenWithTheRun) {
     Start("run.log", "1");
     Conceal("Segredo1");
     Finish(0);
@@ -128,7 +128,7 @@ TEST_F(RunLogTest, ConcealedTextsAreForgottenWithTheRun) {
     EXPECT_NE(test::readBytes(log_).find("Texto: Segredo1\r\n"), std::string::npos);
 }
 
-TEST_F(RunLogTest, NumbersFromTheSmallestToTheLargest) {
+TEST_F(RunLogBlockTest, NumbersFromTheSmallestToTheLargest) {
     struct Case {
         long value;
         const char* text;
@@ -140,7 +140,7 @@ TEST_F(RunLogTest, NumbersFromTheSmallestToTheLargest) {
     }
 }
 
-TEST_F(RunLogTest, WithoutStartNothingIsWritten) {
+TEST_F(RunLogBlockTest, WithoutStartNothingIsWritten) {
     Note("Solto", "x");
     EXPECT_EQ(Finish(3), 3);
     EXPECT_FALSE(fs::exists(log_));
@@ -150,7 +150,7 @@ TEST_F(RunLogTest, WithoutStartNothingIsWritten) {
     EXPECT_EQ(test::readBytes(log_).find("Solto"), std::string::npos);
 }
 
-TEST_F(RunLogTest, ALogThatCannotBeWrittenOnlyLosesTheLog) {
+TEST_F(RunLogBlockTest, ALogThatCannotBeWrittenOnlyLosesTheLog) {
     setenv("TEMP", dir_.file("missing").c_str(), 1);
     Start("run.log", "1");
     Note("x", "y");
@@ -158,7 +158,7 @@ TEST_F(RunLogTest, ALogThatCannotBeWrittenOnlyLosesTheLog) {
     EXPECT_FALSE(fs::exists(dir_.file("missing")));
 }
 
-TEST_F(RunLogTest, ARunawayBlockStaysBounded) {
+TEST_F(RunLogBlockTest, ARunawayBlockStaysBounded) {
     Start("run.log", "1");
     for (int i = 0; i < 2000; ++i) Note("Comando", std::string(100, 'c'));
     Finish(1);

@@ -9,6 +9,7 @@
 #include "platform/sql/sql_components.h"
 #include "platform/sql/sql_transaction.h"
 #include "recording_fixture.h"
+#include "support/file_bytes.h"
 
 namespace orv {
 namespace {
@@ -22,8 +23,9 @@ public:
     explicit TestRoot(const char* className) : TComponent(nullptr), className_(className) {}
     ~TestRoot() override { UnregisterGlobalComponent(*this); }
     const char* ClassName() const override { return className_; }
-    void Load(const std::string& layout) {
-        LoadFromLayout(*this, ParseLayout(layout));
+    void Load(const std::string& layout) { Load(ParseLayout(layout)); }
+    void Load(const LayoutNode& layout) {
+        LoadFromLayout(*this, layout);
         RegisterGlobalComponent(*this);
     }
 
@@ -146,35 +148,14 @@ TEST_F(Query, TransactionOptionsReachTheDriverWithTheStart) {
                            "rollback"}));
 }
 
-const char* const kDataModuleLayout = R"(
-component DM TDM
-  component SQLConnection1 TSQLConnection
-    ConnectionName = "OrvandelConnection"
-    DriverName = "Interbase"
-    GetDriverFunc = "getSQLDriverINTERBASE"
-    LibraryName = "dbexpint.dll"
-    LoadParamsOnConnect = True
-    LoginPrompt = False
-    Params = (
-      "DriverName=Interbase"
-      "Database=C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB"
-      "RoleName=RoleName"
-      "User_Name=sysdba"
-      "Password="
-      "ServerCharSet="
-      "SQLDialect=3"
-      "BlobSize=-1"
-      "CommitRetain=False"
-      "WaitOnLocks=True"
-      "ErrorResourceFile="
-      "LocaleCode=0000"
-      "Interbase TransIsolation=ReadCommited"
-      "Trim Char=False"
-    )
-    VendorLib = "gds32.dll"
-  end
-end
-)";
+// The data module's layout as the program carries it. Its own settings (the
+// designer's place, its creation handler) are the data module's; the
+// components inside are what is built here.
+LayoutNode dataModuleLayout() {
+    LayoutNode dm = ParseLayout(test::readBytes(std::string(ORV_SOURCE_DIR) + "/resources/Unit2.layout"));
+    dm.properties.clear();
+    return dm;
+}
 
 const char* const kFormLayout = R"(
 component Form1 TForm1
@@ -185,14 +166,14 @@ component Form1 TForm1
 end
 )";
 
-class StoredLayouts : public RecordingConnection {
+class SqlComponentsFromLayouts : public RecordingConnection {
 protected:
     void SetUp() override { RegisterSqlComponents(); }
 };
 
-TEST_F(StoredLayouts, ConnectionKeepsItsStoredSettingsAndStaysClosed) {
+TEST_F(SqlComponentsFromLayouts, ConnectionKeepsItsStoredSettingsAndStaysClosed) {
     TestRoot dm("TDM");
-    dm.Load(kDataModuleLayout);
+    dm.Load(dataModuleLayout());
     auto* connection = dynamic_cast<TSQLConnection*>(dm.FindComponent("SQLConnection1"));
     ASSERT_NE(connection, nullptr);
     EXPECT_STREQ(connection->ClassName(), "TSQLConnection");
@@ -209,9 +190,9 @@ TEST_F(StoredLayouts, ConnectionKeepsItsStoredSettingsAndStaysClosed) {
     EXPECT_FALSE(connection->ParamsLoaded());
 }
 
-TEST_F(StoredLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
+TEST_F(SqlComponentsFromLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
     TestRoot dm("TDM");
-    dm.Load(kDataModuleLayout);
+    dm.Load(dataModuleLayout());
     auto& connection = dynamic_cast<TSQLConnection&>(*dm.FindComponent("SQLConnection1"));
     writeDefinition("Database=db\n");
     writeDrivers(driverSection("Recording", log));
@@ -228,7 +209,7 @@ TEST_F(StoredLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
     EXPECT_EQ(query->ExecSQL(), 4);
 }
 
-TEST_F(StoredLayouts, AReferenceToNoConnectionFailsTheBuild) {
+TEST_F(SqlComponentsFromLayouts, AReferenceToNoConnectionFailsTheBuild) {
     TestRoot form("TForm1");
     EXPECT_THROW(form.Load(kFormLayout), Error);  // no DM exists
     TestRoot other("TDM");
@@ -237,7 +218,7 @@ TEST_F(StoredLayouts, AReferenceToNoConnectionFailsTheBuild) {
     EXPECT_THROW(again.Load(kFormLayout), Error);  // DM lacks SQLConnection1
 }
 
-TEST_F(StoredLayouts, UnknownSettingsFailTheBuild) {
+TEST_F(SqlComponentsFromLayouts, UnknownSettingsFailTheBuild) {
     TestRoot dm("TDM");
     EXPECT_THROW(dm.Load("component DM TDM\n component C TSQLConnection\n  Connected = True\n end\nend\n"), Error);
     TestRoot dm2("TDM");
