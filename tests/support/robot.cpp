@@ -1,5 +1,7 @@
 #include "support/robot.h"
 
+#include "support/child_process.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -201,10 +203,10 @@ Robot::Result Robot::run(const std::vector<std::string>& args, Ms limit) const {
     if (!std::filesystem::exists(exe_))
         throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");
     std::vector<std::string> argv = {"wine", exe_};
-    // Another workstation's prefix: through env, the rest of the environment as it is.
-    if (!prefix_.empty()) argv.insert(argv.begin(), {"env", "WINEPREFIX=" + prefix_});
     argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, limit);
+    // Another workstation's prefix, the rest of the environment as it is.
+    if (prefix_.empty()) return runProgram(argv, limit);
+    return runProgram(argv, limit, withVariable(currentEnvironment(), "WINEPREFIX", prefix_));
 }
 
 std::string Robot::runChecked(const std::vector<std::string>& args, Ms limit) const {

@@ -7,13 +7,14 @@
 // keeps each prefix's wineserver up, so no server is ever a child of a test.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace orv::test {
 
@@ -23,9 +24,6 @@ bool wineConfigured();
 inline constexpr const char kWineMissing[] =
     "WINEPREFIX is not set: tests under Wine need the rig's Wine workers (scripts/rig.sh up <dir>, "
     "then source <dir>/env.sh before ctest; scripts/run-tests.sh does both)";
-// This process's environment ("NAME=value" each), with WINEPREFIX set to
-// `prefix` instead when that is not empty.
-std::vector<std::string> wineEnvironment(const std::string& prefix);
 
 // A fixture whose tests fail at once without a Wine prefix: a test that
 // cannot run is a failure, never a pass. A SetUp() of a subclass checks
@@ -76,16 +74,6 @@ private:
     std::string path_;
 };
 
-// How a process ended: its exit code, or the signal that killed it.
-struct ExitStatus {
-    bool exited = false;  // ended by itself (or by TerminateProcess), with `code`
-    int code = -1;
-    int signal = 0;  // set when killed by a signal
-};
-std::string describe(const ExitStatus& status);
-// Whether it ended by itself with that exit code.
-inline bool endedWith(const ExitStatus& status, int code) { return status.exited && status.code == code; }
-
 struct WineOptions {
     std::string workDir;     // empty: the test's own working folder
     std::string stdoutPath;  // files, never pipes (Wine's helpers may keep a pipe open);
@@ -94,31 +82,12 @@ struct WineOptions {
     std::string prefix;      // another Wine prefix (another workstation); empty: WINEPREFIX
 };
 
-// `wine <exe> args...`, started in a process group of its own. The destructor
-// kills the group if the program is still running; one with stdin from a pipe
-// first has its stdin closed and some seconds to end by itself.
-class WineProcess {
+// `wine <exe> args...`, a child process of the test (support/child_process.h).
+class WineProcess : public ChildProcess {
 public:
     // `exe` is a Unix path (any extension) or a name Wine finds itself.
     // Throws std::runtime_error when the start fails.
     WineProcess(const std::string& exe, const std::vector<std::string>& args, const WineOptions& options = {});
-    ~WineProcess();
-    WineProcess(const WineProcess&) = delete;
-    WineProcess& operator=(const WineProcess&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // Not yet ended (collects the status when it has).
-    bool running();
-    // Waits for the end; nothing when the time runs out first (the program is left running).
-    std::optional<ExitStatus> waitFor(std::chrono::milliseconds timeout);
-    // SIGKILL to the whole process group, then collects the status.
-    ExitStatus kill();
-    void closeStdin();
-
-private:
-    pid_t pid_ = -1;
-    int stdinWrite_ = -1;
-    std::optional<ExitStatus> status_;
 };
 
 inline constexpr std::chrono::seconds kWineRunTimeout{60};

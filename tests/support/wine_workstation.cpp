@@ -1,21 +1,21 @@
 #include "support/wine_workstation.h"
 
-#include <sys/wait.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "support/child_process.h"
+#include "support/native_program.h"
 
 namespace orv::test {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // Runs a command of the rig with WINEPREFIX set to `prefix`; its exit code.
 int runWith(const std::string& prefix, const std::vector<std::string>& argv) {
-    std::string command = "WINEPREFIX='" + prefix + "'";
-    for (const std::string& arg : argv) command += " '" + arg + "'";
-    command += " </dev/null >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return runProgram(argv, 60s, withVariable(currentEnvironment(), "WINEPREFIX", prefix)).exitCode;
 }
 
 }  // namespace
@@ -23,10 +23,8 @@ int runWith(const std::string& prefix, const std::vector<std::string>& argv) {
 WineWorkstation::WineWorkstation(const TestDir& dir) : prefix_(dir.file("workstation-prefix")) {
     const char* own = std::getenv("WINEPREFIX");
     if (!own || !*own) throw std::runtime_error("no WINEPREFIX to copy");
-    if (prefix_.find('\'') != std::string::npos || std::string(own).find('\'') != std::string::npos)
-        throw std::runtime_error("a prefix path with a quote");
-    if (std::system(("cp -a '" + std::string(own) + "' '" + prefix_ + "'").c_str()) != 0)
-        throw std::runtime_error("cannot copy the Wine prefix " + std::string(own));
+    const ProgramResult copy = runProgram({"cp", "-a", own, prefix_}, 120s);
+    if (copy.exitCode != 0) throw std::runtime_error("cannot copy the Wine prefix " + std::string(own) + ": " + copy.err);
     // -p: the server stays up between programs, as the test's own does.
     if (runWith(prefix_, {"wineserver", "-p"}) != 0)
         throw std::runtime_error("cannot start a wineserver for " + prefix_);
