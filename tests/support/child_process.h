@@ -28,8 +28,8 @@ std::vector<std::string> withVariable(std::vector<std::string> environment, cons
                                       const std::string& value);
 
 // What a child starts with. Output goes to files (Wine's helper processes may
-// keep a pipe open long after the program ended); the pipes are for a child
-// that answers requests, read up to an answer's end and never to their end.
+// keep a pipe open long after the program ended); a stdout pipe is for a
+// child that tells something while it runs (Xvfb its display number).
 struct Launch {
     std::vector<std::string> argv;  // argv[0] is looked up on PATH
     std::optional<std::vector<std::string>> environment;  // none: this process's
@@ -86,10 +86,11 @@ public:
     std::optional<ExitStatus> waitFor(std::chrono::milliseconds limit);
     // SIGKILL to the whole group, then collects the status.
     ExitStatus kill();
+    // SIGTERM to the whole group, for a child that tidies up as it ends; the
+    // kill after `limit`.
+    ExitStatus terminate(std::chrono::milliseconds limit);
     void closeStdin();
 
-    // To a child with stdinPipe; false once it reads no more.
-    bool writeStdin(const std::string& bytes);
     enum class Read { Some, TimedOut, Ended };
     // From a child with stdoutPipe: appends what it wrote to `into`, waiting
     // until the deadline for something to come.

@@ -1,7 +1,5 @@
 #include "support/robot.h"
 
-#include "support/child_process.h"
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -194,7 +192,7 @@ std::string testOutputDir() {
     return path;
 }
 
-Robot::Robot(std::string prefix) : prefix_(std::move(prefix)) {
+Robot::Robot(WineSeat seat) : seat_(std::move(seat)) {
     const char* dir = std::getenv("ORV_WINDOWS_BUILD_DIR");
     exe_ = std::string(dir && *dir ? dir : ORV_WINDOWS_BUILD_DIR_DEFAULT) + "/rig/robot/robot.exe";
 }
@@ -204,9 +202,7 @@ Robot::Result Robot::run(const std::vector<std::string>& args, Ms limit) const {
         throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");
     std::vector<std::string> argv = {"wine", exe_};
     argv.insert(argv.end(), args.begin(), args.end());
-    // Another workstation's prefix, the rest of the environment as it is.
-    if (prefix_.empty()) return runProgram(argv, limit);
-    return runProgram(argv, limit, withVariable(currentEnvironment(), "WINEPREFIX", prefix_));
+    return runProgram(argv, limit, seatEnvironment(seat_));
 }
 
 std::string Robot::runChecked(const std::vector<std::string>& args, Ms limit) const {

@@ -7,6 +7,7 @@
 #pragma once
 #include "rig/robot/text_codec.h"
 #include "support/native_program.h"
+#include "support/wine_process.h"
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -95,9 +96,9 @@ public:
     using Ms = std::chrono::milliseconds;
 
     // robot.exe from ORV_WINDOWS_BUILD_DIR (set per test by CMake), else from
-    // the Windows build this native build was configured with; run in the
-    // Wine prefix `prefix` (another workstation), or in WINEPREFIX's.
-    explicit Robot(std::string prefix = {});
+    // the Windows build this native build was configured with; run on the
+    // seat of another workstation, or on the test's own.
+    explicit Robot(WineSeat seat = {});
     const std::string& exePath() const noexcept { return exe_; }
 
     std::vector<Window> list(const WindowQuery& query = {}) const;
@@ -134,7 +135,7 @@ public:
 private:
     std::string runChecked(const std::vector<std::string>& args, Ms limit = Ms(60000)) const;
     std::string exe_;
-    std::string prefix_;
+    WineSeat seat_;
 };
 
 // Passes when the box shows `text` with the standard `icon` and one button,

@@ -128,7 +128,7 @@ Launch wineLaunch(const std::string& exe, const std::vector<std::string>& args, 
     Launch launch;
     launch.argv = {"wine", exe};
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
-    if (!options.prefix.empty()) launch.environment = withVariable(currentEnvironment(), "WINEPREFIX", options.prefix);
+    launch.environment = seatEnvironment(options.seat);
     launch.workDir = options.workDir;
     launch.stdinPipe = options.stdinPipe;
     launch.stdoutPath = options.stdoutPath;
@@ -137,6 +137,13 @@ Launch wineLaunch(const std::string& exe, const std::vector<std::string>& args, 
 }
 
 }  // namespace
+
+std::vector<std::string> seatEnvironment(const WineSeat& seat) {
+    std::vector<std::string> environment = currentEnvironment();
+    if (!seat.prefix.empty()) environment = withVariable(environment, "WINEPREFIX", seat.prefix);
+    if (!seat.display.empty()) environment = withVariable(environment, "DISPLAY", seat.display);
+    return environment;
+}
 
 WineProcess::WineProcess(const std::string& exe, const std::vector<std::string>& args, const WineOptions& options)
     : ChildProcess(wineLaunch(exe, args, options)) {}

@@ -74,12 +74,22 @@ private:
     std::string path_;
 };
 
+// Where Wine programs run: a prefix (with a wineserver of its own) and an X
+// display. Empty fields are this process's WINEPREFIX and DISPLAY; another
+// workstation (support/wine_workstation.h) has both of its own.
+struct WineSeat {
+    std::string prefix;
+    std::string display;
+};
+// This process's environment with the seat's variables in place.
+std::vector<std::string> seatEnvironment(const WineSeat& seat);
+
 struct WineOptions {
     std::string workDir;     // empty: the test's own working folder
     std::string stdoutPath;  // files, never pipes (Wine's helpers may keep a pipe open);
     std::string stderrPath;  // empty: /dev/null
     bool stdinPipe = false;  // stdin from a pipe that closeStdin() closes; else /dev/null
-    std::string prefix;      // another Wine prefix (another workstation); empty: WINEPREFIX
+    WineSeat seat;           // another workstation's; empty: the test's own
 };
 
 // `wine <exe> args...`, a child process of the test (support/child_process.h).
