@@ -135,7 +135,7 @@ start_sessions() {
   for ((n = 1; n <= workers; n++)); do
     prefix=$(worker_prefix "$n")
     keep=$state/wine/w$n.keep
-    rm -f "$keep" && mkfifo -m 600 "$keep" || die "cannot create $keep"
+    mkfifo -m 600 "$keep" || die "cannot create $keep"
     # Read and write on the FIFO: the keeper's reads wait, never see its end.
     WINEPREFIX=$prefix DISPLAY=${worker_display[n]} \
       setsid wine cmd.exe /q /k rundll32.exe user32.dll,GetDesktopWindow <>"$keep" >>"$logs/wine-keeper.log" 2>&1 &
