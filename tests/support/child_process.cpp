@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/pidfd.h>
@@ -218,6 +219,32 @@ ExitStatus ChildProcess::terminate(std::chrono::milliseconds limit) {
 }
 
 void ChildProcess::closeStdin() { stdin_.reset(); }
+
+bool ChildProcess::writeStdin(const std::string& bytes) {
+    if (!stdin_) return false;
+    // A child that has gone raises SIGPIPE here: it is taken back, the write just fails.
+    sigset_t pipeSignal;
+    sigset_t old;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+    std::size_t written = 0;
+    bool ok = true;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(stdin_.get(), bytes.data() + written, bytes.size() - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            ok = false;
+            if (errno == EPIPE) {
+                const timespec now{};
+                sigtimedwait(&pipeSignal, nullptr, &now);
+            }
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return ok;
+}
 
 ChildProcess::Read ChildProcess::readStdout(std::string& into, Clock::time_point deadline) {
     if (!stdout_) return Read::Ended;

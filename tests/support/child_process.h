@@ -29,7 +29,8 @@ std::vector<std::string> withVariable(std::vector<std::string> environment, cons
 
 // What a child starts with. Output goes to files (Wine's helper processes may
 // keep a pipe open long after the program ended); a stdout pipe is for a
-// child that tells something while it runs (Xvfb its display number).
+// child that tells something while it runs (Xvfb its display number, the
+// robot its answers), read up to what is awaited, never to its end.
 struct Launch {
     std::vector<std::string> argv;  // argv[0] is looked up on PATH
     std::optional<std::vector<std::string>> environment;  // none: this process's
@@ -91,6 +92,8 @@ public:
     ExitStatus terminate(std::chrono::milliseconds limit);
     void closeStdin();
 
+    // To a child with stdinPipe; false once it reads no more.
+    bool writeStdin(const std::string& bytes);
     enum class Read { Some, TimedOut, Ended };
     // From a child with stdoutPipe: appends what it wrote to `into`, waiting
     // until the deadline for something to come.

@@ -1,5 +1,7 @@
 #include "support/robot.h"
 
+#include "support/robot_session.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -200,9 +202,7 @@ Robot::Robot(WineSeat seat) : seat_(std::move(seat)) {
 Robot::Result Robot::run(const std::vector<std::string>& args, Ms limit) const {
     if (!std::filesystem::exists(exe_))
         throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");
-    std::vector<std::string> argv = {"wine", exe_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, limit, seatEnvironment(seat_));
+    return robotCommand(exe_, seat_, args, limit);
 }
 
 std::string Robot::runChecked(const std::vector<std::string>& args, Ms limit) const {

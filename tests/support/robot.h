@@ -129,7 +129,8 @@ public:
     std::string screenshot(const std::string& label = "") const;
 
     using Result = ProgramResult;  // exitCode -1 when the robot had to be killed
-    // Runs robot.exe with these arguments; never throws for its exit code.
+    // Runs one command of robot.exe (its name, then its options) on the seat's
+    // robot (support/robot_session.h); never throws for its exit code.
     Result run(const std::vector<std::string>& args, Ms limit = Ms(60000)) const;
 
 private:
