@@ -208,7 +208,9 @@ WineRun runRegistryTool(const std::vector<std::string>& args) {
     WineOptions options;
     options.stdoutPath = dir + "/reg.out";
     options.stderrPath = dir + "/reg.err";
-    WineRun run = runToEnd("reg", args, options, kWineRunTimeout);
+    // By its path: a bare name goes through Wine's start.exe, a second
+    // program to start, which takes longer than reg itself.
+    WineRun run = runToEnd("C:\\windows\\system32\\reg.exe", args, options, kWineRunTimeout);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
     return run;
