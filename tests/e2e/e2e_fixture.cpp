@@ -250,6 +250,7 @@ void E2eTest::SetUp() {
     if (HasFatalFailure()) return;
     if (const auto why = test::windowTestsUnavailable()) GTEST_FAIL() << *why;
     ASSERT_TRUE(test::windowsBuildHas(defaultBuild().dir + "/app/" + defaultBuild().exeFile));
+    robot_.prepare();  // while the database is made
     db_ = std::make_unique<test::FirebirdDb>();
 }
 

@@ -199,6 +199,12 @@ Robot::Robot(WineSeat seat) : seat_(std::move(seat)) {
     exe_ = std::string(dir && *dir ? dir : ORV_WINDOWS_BUILD_DIR_DEFAULT) + "/rig/robot/robot.exe";
 }
 
+void Robot::prepare() const {
+    if (!std::filesystem::exists(exe_))
+        throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");
+    startRobot(exe_, seat_);
+}
+
 Robot::Result Robot::run(const std::vector<std::string>& args, Ms limit) const {
     if (!std::filesystem::exists(exe_))
         throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");

@@ -100,6 +100,9 @@ public:
     // seat of another workstation, or on the test's own.
     explicit Robot(WineSeat seat = {});
     const std::string& exePath() const noexcept { return exe_; }
+    // Starts the seat's robot.exe now (it takes a few tenths of a second), so
+    // that it is ready by the first look; it is started on first use anyway.
+    void prepare() const;
 
     std::vector<Window> list(const WindowQuery& query = {}) const;
     // The first matching window once one exists, or nullopt after `timeout`.

@@ -95,16 +95,28 @@ private:
     std::string said_;
 };
 
-}  // namespace
+std::mutex sessionsMutex;
 
-ProgramResult robotCommand(const std::string& exe, const WineSeat& seat, const std::vector<std::string>& args,
-                           std::chrono::milliseconds limit) {
-    static std::mutex mutex;
+// The seat's robot, started when none runs; sessionsMutex held.
+std::unique_ptr<Session>& sessionOf(const std::string& exe, const WineSeat& seat) {
     static std::map<std::string, std::unique_ptr<Session>> sessions;
-    const std::lock_guard<std::mutex> lock(mutex);
     std::unique_ptr<Session>& session = sessions[exe + "\n" + seat.prefix + "\n" + seat.display];
     if (session && !session->running()) session.reset();
     if (!session) session = std::make_unique<Session>(exe, seat);
+    return session;
+}
+
+}  // namespace
+
+void startRobot(const std::string& exe, const WineSeat& seat) {
+    const std::lock_guard<std::mutex> lock(sessionsMutex);
+    sessionOf(exe, seat);
+}
+
+ProgramResult robotCommand(const std::string& exe, const WineSeat& seat, const std::vector<std::string>& args,
+                           std::chrono::milliseconds limit) {
+    const std::lock_guard<std::mutex> lock(sessionsMutex);
+    std::unique_ptr<Session>& session = sessionOf(exe, seat);
     bool lost = false;
     ProgramResult result = session->command(args, limit, lost);
     if (lost) session.reset();

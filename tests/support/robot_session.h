@@ -18,5 +18,7 @@ namespace orv::test {
 // ended on the way.
 ProgramResult robotCommand(const std::string& exe, const WineSeat& seat, const std::vector<std::string>& args,
                            std::chrono::milliseconds limit);
+// Starts the seat's robot if none runs, without waiting for it.
+void startRobot(const std::string& exe, const WineSeat& seat);
 
 }  // namespace orv::test
