@@ -1,5 +1,6 @@
 // robot.exe: reads and drives the windows of the programs in this Wine prefix,
-// for tests that must see what a user sees. One record per output line.
+// for tests that must see what a user sees, and sets the prefix's registry
+// values they read. One record per output line.
 #include <fcntl.h>
 #include <io.h>
 
@@ -22,6 +23,8 @@ const Command commands[] = {
     {"list", robot::listWindows},      {"wait", robot::waitForWindow},   {"wait-gone", robot::waitUntilGone},
     {"dump", robot::dumpWindow},       {"click", robot::clickButton},    {"close", robot::closeWindow},
     {"sysclose", robot::systemClose},  {"screen", robot::describeScreen}, {"capture", robot::captureWindow},
+    {"reg-get", robot::getRegistryValue}, {"reg-set", robot::setRegistryValue},
+    {"reg-delete", robot::deleteRegistryEntry},
 };
 
 const char usage[] =
@@ -35,6 +38,9 @@ const char usage[] =
     "  sysclose  --hwnd H [--send [--timeout MS]]  WM_SYSCOMMAND SC_CLOSE\n"
     "  screen                                    screen size and work area\n"
     "  capture   --hwnd H --out FILE.bmp [--window]\n"
+    "  reg-get   --key K --name N                a value record, or nothing when there is none\n"
+    "  reg-set   --key K --name N [--type T] --data D   (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD)\n"
+    "  reg-delete --key K [--name N]             the value, or the key with all below it\n"
     "  session                                   commands from stdin, one a line, each ended by an end record\n";
 
 // Runs one command (its name, then its options); 0, or 2 for a wait that ran

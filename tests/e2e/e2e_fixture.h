@@ -19,6 +19,7 @@
 #include "support/robot.h"
 #include "support/run_log_blocks.h"
 #include "support/wine_process.h"
+#include "support/wine_registry.h"
 
 namespace orv::e2e {
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -196,83 +195,6 @@ std::optional<std::string> waitForLine(const std::string& path, std::chrono::mil
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
-}
-
-// --- registry ---
-
-namespace {
-
-// Outside any test folder: its output lives in a folder of its own, removed at once.
-WineRun runRegistryTool(const std::vector<std::string>& args) {
-    const std::string dir = makeUniqueDir("wine-reg");
-    WineOptions options;
-    options.stdoutPath = dir + "/reg.out";
-    options.stderrPath = dir + "/reg.err";
-    // By its path: a bare name goes through Wine's start.exe, a second
-    // program to start, which takes longer than reg itself.
-    WineRun run = runToEnd("C:\\windows\\system32\\reg.exe", args, options, kWineRunTimeout);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    return run;
-}
-
-}  // namespace
-
-bool setWineRegistryValue(const std::string& key, const std::string& name, const std::string& data,
-                          const std::string& type) {
-    const WineRun run = runRegistryTool({"add", key, "/v", name, "/t", type, "/d", data, "/f"});
-    const bool ok = run.finished && run.status.exited && run.status.code == 0;
-    if (!ok) {
-        ADD_FAILURE() << "wine reg add " << key << " /v " << name << ": " << describe(run.status) << "\n"
-                      << run.out << run.err;
-    }
-    return ok;
-}
-
-bool deleteWineRegistryKey(const std::string& key) {
-    const WineRun run = runRegistryTool({"delete", key, "/f"});
-    return run.finished && run.status.exited && run.status.code == 0;
-}
-
-ScopedWineAppVersion::ScopedWineAppVersion(const std::string& exeName, const std::string& version)
-    : key_("HKCU\\Software\\Wine\\AppDefaults\\" + exeName), ok_(setWineRegistryValue(key_, "Version", version)) {}
-
-ScopedWineAppVersion::~ScopedWineAppVersion() {
-    deleteWineRegistryKey(key_);
-}
-
-namespace {
-
-const char kUserEnvironment[] = "HKCU\\Environment";
-
-// The type and data of a value as `reg query` lists it ("    NAME    REG_SZ    data").
-std::optional<std::pair<std::string, std::string>> queryUserEnvironment(const std::string& name) {
-    const WineRun run = runRegistryTool({"query", kUserEnvironment, "/v", name});
-    if (!run.finished || !run.status.exited || run.status.code != 0) return std::nullopt;
-    std::istringstream lines(run.out);
-    const std::string lead = "    " + name + "    ";
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind(lead, 0) != 0) continue;
-        const std::string rest = line.substr(lead.size());
-        const std::size_t gap = rest.find("    ");
-        if (gap == std::string::npos) return std::make_pair(rest, std::string());
-        return std::make_pair(rest.substr(0, gap), rest.substr(gap + 4));
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-ScopedWineUserEnvironment::ScopedWineUserEnvironment(const std::string& name, const std::string& value)
-    : name_(name), old_(queryUserEnvironment(name)), ok_(setWineRegistryValue(kUserEnvironment, name, value)) {}
-
-ScopedWineUserEnvironment::~ScopedWineUserEnvironment() {
-    if (old_) {
-        setWineRegistryValue(kUserEnvironment, name_, old_->second, old_->first);
-    } else {
-        runRegistryTool({"delete", kUserEnvironment, "/v", name_, "/f"});
-    }
 }
 
 }  // namespace orv::test
