@@ -25,8 +25,10 @@
 # instead of starting one: it is only checked, never changed (the values a
 # rig's env.sh left in a shell name that rig's own server and do not count).
 # ORV_RIG_SERVER=no skips the server. ORV_RIG_WORKERS is the number of Wine
-# workers (default: half the cores, 2 to 6). ORV_RIG_DISPLAY=user puts the
-# first worker on $DISPLAY when it answers instead of an Xvfb.
+# workers (default: one a core, as many as the available memory and the state
+# folder's disk hold, at least 2, and no more than ORV_JOBS when that is set:
+# ctest runs no more tests at once). ORV_RIG_DISPLAY=user puts the first
+# worker on $DISPLAY when it answers instead of an Xvfb.
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -41,7 +43,11 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$repo/scripts/lib/rig-wine.sh"
 
 readonly WORKERS_MIN=2
-readonly WORKERS_MAX=6
+# What one worker takes while a test runs on it, with room to spare: its
+# prefix's programs, the test's own process, and a second workstation some
+# tests start (measured: about 160 MB, and 590 MB for a prefix on disk).
+readonly WORKER_MEMORY_KB=$((512 * 1024))
+readonly WORKER_DISK_KB=$((1024 * 1024))
 
 die() {
   echo "rig: $*" >&2
@@ -139,9 +145,14 @@ worker_count() {
     echo "$n"
     return
   fi
-  n=$(($(nproc 2>/dev/null || echo 2) / 2))
+  local memory disk
+  n=$(nproc 2>/dev/null || echo "$WORKERS_MIN")
+  memory=$(sed -n 's/^MemAvailable: *\([0-9]*\) kB$/\1/p' /proc/meminfo 2>/dev/null)
+  disk=$(df -Pk "$state" 2>/dev/null | awk 'NR == 2 { print $4 }')
+  [ -z "$memory" ] || ((memory / WORKER_MEMORY_KB >= n)) || n=$((memory / WORKER_MEMORY_KB))
+  [ -z "$disk" ] || ((disk / WORKER_DISK_KB >= n)) || n=$((disk / WORKER_DISK_KB))
+  [[ ${ORV_JOBS:-} =~ ^[1-9][0-9]*$ ]] && ((ORV_JOBS < n)) && n=$ORV_JOBS
   ((n < WORKERS_MIN)) && n=$WORKERS_MIN
-  ((n > WORKERS_MAX)) && n=$WORKERS_MAX
   echo "$n"
 }
 

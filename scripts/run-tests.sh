@@ -35,7 +35,7 @@ mkdir -p "$ORV_TEST_OUTPUT_DIR"
 # (they act within its first second, or hold what it waits for against its
 # bounds): on a loaded machine one that failed gets one more try, its first
 # failure still printed. Any other failure is final.
-tests=(ctest --test-dir build/native --output-on-failure -j "$jobs" --timeout 600
+tests=(ctest --test-dir build/native --output-on-failure --no-tests=error -j "$jobs" --timeout 600
   --resource-spec-file "$ORV_RIG_RESOURCES")
 failed_log=build/native/Testing/Temporary/LastTestsFailed.log
 rm -f "$failed_log"

@@ -24,5 +24,8 @@ void systemClose(const Args& args);
 void describeScreen(const Args& args);
 void captureWindow(const Args& args);
 void pingWindow(const Args& args);
+void getRegistryValue(const Args& args);
+void setRegistryValue(const Args& args);
+void deleteRegistryEntry(const Args& args);
 
 }  // namespace robot

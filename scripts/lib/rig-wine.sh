@@ -125,10 +125,21 @@ start_wine() {
 # at once as the first ones, one of them killed with its group, have left
 # every later program of the prefix waiting: the rig starts both itself, in
 # sessions of their own, before any test.
+# Wine closes a desktop a second after its last program ended, and the next
+# program then waits some tenths of a second for a new one (as no Windows
+# session does): a keeper, a command interpreter that asks for the desktop
+# and then reads a stdin that never ends, stays on it until down's
+# wineserver -k.
 start_sessions() {
-  local n jobs=()
+  local n prefix keep jobs=()
   for ((n = 1; n <= workers; n++)); do
-    WINEPREFIX=$(worker_prefix "$n") DISPLAY=${worker_display[n]} timeout 60 \
+    prefix=$(worker_prefix "$n")
+    keep=$state/wine/w$n.keep
+    mkfifo -m 600 "$keep" || die "cannot create $keep"
+    # Read and write on the FIFO: the keeper's reads wait, never see its end.
+    WINEPREFIX=$prefix DISPLAY=${worker_display[n]} \
+      setsid wine cmd.exe /q /k rundll32.exe user32.dll,GetDesktopWindow <>"$keep" >>"$logs/wine-keeper.log" 2>&1 &
+    WINEPREFIX=$prefix DISPLAY=${worker_display[n]} timeout 60 \
       setsid wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >>"$logs/wine-session.log" 2>&1 &
     jobs+=($!)
   done

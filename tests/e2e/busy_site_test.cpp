@@ -228,13 +228,13 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     auto firstGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = 'REP MORZA'");
     auto secondGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = 'MORZA 584'");
     const test::WineWorkstation other(dir_);
-    const test::Robot otherRobot(other.prefix());
+    const test::Robot otherRobot(other.seat());
     const ProgramFolder here = install({}, "program");
     const ProgramFolder there = install({}, "program-there");
 
     const auto started = Clock::now();
     ProgramRun a(here);
-    ProgramRun b(there, {}, other.prefix());
+    ProgramRun b(there, {}, other.seat());
     const Window formA = mainWindow(a);
     const Window formB = mainWindow(b);
     // One of them holds MODELO and waits in its first insert.

@@ -111,19 +111,19 @@ test::WineOptions runOptions(const ProgramFolder& folder, const std::string& sta
 
 namespace {
 
-test::WineOptions inPrefix(test::WineOptions options, const std::string& prefix) {
-    options.prefix = prefix;
+test::WineOptions onSeat(test::WineOptions options, const test::WineSeat& seat) {
+    options.seat = seat;
     return options;
 }
 
 }  // namespace
 
-ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args, const std::string& prefix,
-                       const std::string& startFolder)
+ProgramRun::ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args,
+                       const test::WineSeat& seat, const std::string& startFolder)
     : label_(folder.exe()),
       exeName_(folder.exeName()),
-      prefix_(prefix),
-      process_(folder.exe(), args, inPrefix(runOptions(folder, startFolder), prefix)) {}
+      seat_(seat),
+      process_(folder.exe(), args, onSeat(runOptions(folder, startFolder), seat)) {}
 
 std::string ProgramRun::endText() {
     const std::optional<test::ExitStatus> status = process_.waitFor(0ms);
@@ -270,6 +270,7 @@ void E2eTest::SetUp() {
     if (HasFatalFailure()) return;
     if (const auto why = test::windowTestsUnavailable()) GTEST_FAIL() << *why;
     ASSERT_TRUE(test::windowsBuildHas(defaultBuild().dir + "/app/" + defaultBuild().exeFile));
+    robot_.prepare();  // while the database is made
     db_ = std::make_unique<test::FirebirdDb>();
 }
 
@@ -317,7 +318,7 @@ ProgramFolder E2eTest::install(const Definitions& definitions, const std::string
 Window E2eTest::waitForWindow(ProgramRun& run, test::WindowQuery query, const std::string& what,
                               std::chrono::seconds limit) {
     query.exe = run.exeName();
-    const test::Robot robot(run.prefix());
+    const test::Robot robot(run.seat());
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (const std::optional<Window> window = robot.waitForWindow(query, 1000ms)) return *window;
@@ -337,7 +338,7 @@ MessageBoxInfo E2eTest::messageBox(ProgramRun& run, const std::string& caption, 
     query.className = "#32770";
     query.caption = caption;
     const Window box = waitForWindow(run, query, "a message box captioned \"" + caption + "\"", limit);
-    return test::Robot(run.prefix()).messageBox(box.hwnd);
+    return test::Robot(run.seat()).messageBox(box.hwnd);
 }
 
 void E2eTest::pressOk(const MessageBoxInfo& box) {

@@ -20,6 +20,7 @@
 #include "support/robot.h"
 #include "support/run_log_blocks.h"
 #include "support/wine_process.h"
+#include "support/wine_registry.h"
 
 namespace orv::e2e {
 
@@ -82,14 +83,14 @@ private:
 // One start of the program in its folder; killed with the object if still running.
 class ProgramRun {
 public:
-    // `prefix`: the Wine prefix of another workstation (empty: the test's own);
+    // `seat`: another workstation's (empty: the test's own);
     // `startFolder`: the current folder it starts in (empty: its own folder).
     explicit ProgramRun(const ProgramFolder& folder, const std::vector<std::string>& args = {},
-                        const std::string& prefix = {}, const std::string& startFolder = {});
+                        const test::WineSeat& seat = {}, const std::string& startFolder = {});
 
     pid_t pid() const { return process_.pid(); }
     const std::string& exeName() const { return exeName_; }
-    const std::string& prefix() const { return prefix_; }
+    const test::WineSeat& seat() const { return seat_; }
     bool running() { return process_.running(); }
     // How it ended, for messages ("still running" while it runs).
     std::string endText();
@@ -102,7 +103,7 @@ public:
 private:
     std::string label_;
     std::string exeName_;
-    std::string prefix_;
+    test::WineSeat seat_;
     test::WineProcess process_;
 };
 
@@ -170,8 +171,8 @@ protected:
     // The DOS path by which the program's definitions name the test's database.
     std::string databaseName() const;
 
-    // The run's main window once shown. These three look in the run's own
-    // Wine prefix (another workstation's when it has one).
+    // The run's main window once shown. These three look on the run's own
+    // seat (another workstation's when it has one).
     Window mainWindow(ProgramRun& run);
     // A message box of the run's program with that caption, once shown.
     MessageBoxInfo messageBox(ProgramRun& run, const std::string& caption,

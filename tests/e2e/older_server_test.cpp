@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "e2e/e2e_fixture.h"
+#include "support/file_bytes.h"
 #include "support/scoped_env.h"
 
 namespace orv::e2e {
@@ -61,7 +62,25 @@ protected:
         EXPECT_NE(blocks.front().find(kBoundItem), nullptr) << runLogText();
     }
 
+    // Once the run has started its transaction `count` times: the rig's
+    // client adapter writes a line for each call it passed on.
+    void waitForTransactionStarts(long count) const {
+        const auto deadline = Clock::now() + kSafety;
+        for (;;) {
+            const std::vector<std::string> calls = test::readLines(trace_);
+            if (std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+                    return call.rfind("isc_start_", 0) == 0;
+                }) >= count)
+                return;
+            if (Clock::now() >= deadline)
+                throw std::runtime_error("the run did not start its transaction " + std::to_string(count) + " times");
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
     test::ScopedEnv played_{"ORV_RIG_PLAY_SERVER", std::string(GetParam().name)};
+    const std::string trace_ = dir_.file("client.trace");
+    test::ScopedEnv traced_{"ORV_CLIENT_TRACE", trace_};
 };
 
 TEST_P(OlderServerTest, RegistersTheModelsAndTellsTheServerAndTheBound) {
@@ -107,8 +126,8 @@ TEST_P(OlderServerTest, LockReleasedWithinTheBoundLetsTheRunSucceed) {
     auto lock = std::make_unique<RowLock>(*db_, kLockOtherModel);
     ProgramRun run(folder);
     mainWindow(run);
-    std::this_thread::sleep_for(4s);
-    EXPECT_TRUE(run.running()) << "the run did not try again";
+    waitForTransactionStarts(2);  // refused once, and tried again
+    EXPECT_TRUE(run.running()) << "the run ended instead of trying again";
     lock.reset();
 
     const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);

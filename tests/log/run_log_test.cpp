@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // TEMP set to a folder of the test for its length.
-class RunLogTest : public ::testing::Test {
+class RunLogBlockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* old = std::getenv("TEMP");
@@ -46,7 +46,7 @@ private:
     bool hadTemp_ = false;
 };
 
-TEST_F(RunLogTest, ABlockTellsTheRunInOrder) {
+TEST_F(RunLogBlockTest, ABlockTellsTheRunInOrder) {
     Start("run.log", "9.8.7");
     Note("Trava", "obtida");
     Note("Comando", {"DELETE FROM MODELO", " => ", Number(3), " linha(s)"});
@@ -74,7 +74,7 @@ TEST_F(RunLogTest, ABlockTellsTheRunInOrder) {
     EXPECT_EQ(items.substr(items.size() - expectedEnd.size()), expectedEnd);
 }
 
-TEST_F(RunLogTest, EachRunAppendsItsOwnBlock) {
+TEST_F(RunLogBlockTest, EachRunAppendsItsOwnBlock) {
     for (int run = 0; run < 3; ++run) {
         Start("run.log", "1");
         Note("Corrida", {Number(run)});
@@ -91,7 +91,7 @@ TEST_F(RunLogTest, EachRunAppendsItsOwnBlock) {
 // A text from outside that holds a secret shows a fixed note instead,
 // whenever the secret became known; the item's label and the program's own
 // parts stay, and the program's own texts are written whole.
-TEST_F(RunLogTest, ATextFromOutsideHoldingASecretIsLeftOut) {
+TEST_F(RunLogBlockTest, ATextFromOutsideHoldingASecretIsLeftOut) {
     const std::string pass = "Pw-Zx81!qq";
     const std::string control("Ctl\x01Secret", 10);
     const std::string omitted = "(omitido: cont\xE9m um dado sigiloso)";
@@ -133,7 +133,7 @@ TEST_F(RunLogTest, ATextFromOutsideHoldingASecretIsLeftOut) {
 // The platform's facts tell the program's own texts apart from the driver's
 // text of a failure: only the latter is checked for the secrets; the server's
 // reason that names the database, which the log shows anyway, stays.
-TEST_F(RunLogTest, OfAFailureOnlyTheDriversTextIsCheckedForSecrets) {
+TEST_F(RunLogBlockTest, OfAFailureOnlyTheDriversTextIsCheckedForSecrets) {
     using Kind = SqlFact::Kind;
     const std::string database = "servidor:C:\\Dazir Orvandel\\DADOS\\DAZIR_ORVANDEL.FDB";
     const std::string missing = "I/O error during \"open\" operation for file \"C:\\Dazir Orvandel\\DADOS\\"
@@ -172,7 +172,7 @@ TEST_F(RunLogTest, OfAFailureOnlyTheDriversTextIsCheckedForSecrets) {
     EXPECT_EQ(last, expected);
 }
 
-TEST_F(RunLogTest, ConcealedTextsAreForgottenWithTheRun) {
+TEST_F(RunLogBlockTest, ConcealedTextsAreForgottenWithTheRun) {
     Start("run.log", "1");
     Conceal("Segredo1");
     Finish(0);
@@ -182,7 +182,7 @@ TEST_F(RunLogTest, ConcealedTextsAreForgottenWithTheRun) {
     EXPECT_NE(test::readBytes(log_).find("Texto: Segredo1\r\n"), std::string::npos);
 }
 
-TEST_F(RunLogTest, NumbersFromTheSmallestToTheLargest) {
+TEST_F(RunLogBlockTest, NumbersFromTheSmallestToTheLargest) {
     struct Case {
         long value;
         const char* text;
@@ -194,7 +194,7 @@ TEST_F(RunLogTest, NumbersFromTheSmallestToTheLargest) {
     }
 }
 
-TEST_F(RunLogTest, WithoutStartNothingIsWritten) {
+TEST_F(RunLogBlockTest, WithoutStartNothingIsWritten) {
     Note("Solto", "x");
     EXPECT_EQ(Finish(3), 3);
     EXPECT_FALSE(fs::exists(log_));
@@ -204,7 +204,7 @@ TEST_F(RunLogTest, WithoutStartNothingIsWritten) {
     EXPECT_EQ(test::readBytes(log_).find("Solto"), std::string::npos);
 }
 
-TEST_F(RunLogTest, ALogThatCannotBeWrittenOnlyLosesTheLog) {
+TEST_F(RunLogBlockTest, ALogThatCannotBeWrittenOnlyLosesTheLog) {
     setenv("TEMP", dir_.file("missing").c_str(), 1);
     Start("run.log", "1");
     Note("x", "y");
@@ -212,7 +212,7 @@ TEST_F(RunLogTest, ALogThatCannotBeWrittenOnlyLosesTheLog) {
     EXPECT_FALSE(fs::exists(dir_.file("missing")));
 }
 
-TEST_F(RunLogTest, ARunawayBlockStaysBounded) {
+TEST_F(RunLogBlockTest, ARunawayBlockStaysBounded) {
     Start("run.log", "1");
     for (int i = 0; i < 2000; ++i) Note("Comando", std::string(100, 'c'));
     Finish(1);

@@ -15,6 +15,7 @@
 
 #include "support/windows_family.h"
 #include "support/wine_process.h"
+#include "support/wine_registry.h"
 
 namespace {
 

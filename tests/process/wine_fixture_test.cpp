@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/wine_process.h"
+#include "support/wine_registry.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
 // Signing what ships (scripts/sign.sh, as the release command runs it) on
 // copies of the built program and driver, with a throwaway certificate that
 // each test makes for itself.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -13,9 +11,8 @@
 #include <vector>
 
 #include "platform/os/file.h"
+#include "support/child_process.h"
 #include "support/wine_process.h"
-
-extern char** environ;
 
 namespace orv::test {
 namespace {
@@ -31,38 +28,26 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
+// How long a step of the signing may take before it counts as hung.
+constexpr std::chrono::seconds kStepLimit{120};
+
 // Runs argv to its end with stdout and stderr in `outFile`; the environment is
 // this process's without any ORV_SIGN_ variable, plus `env`.
 Outcome run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
         const std::string& outFile) {
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("ORV_SIGN_", 0) != 0) vars.emplace_back(*e);
-    for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (auto& a : args) argp.push_back(a.data());
-    argp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    Launch launch;
+    launch.argv = argv;
+    launch.environment.emplace();
+    for (const std::string& entry : currentEnvironment())
+        if (entry.rfind("ORV_SIGN_", 0) != 0) launch.environment->push_back(entry);
+    for (const auto& [name, value] : env) launch.environment->push_back(name + "=" + value);
+    launch.stdoutPath = outFile;
+    launch.stderrToStdout = true;
     Outcome result;
-    if (failed != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) result.code = WEXITSTATUS(status);
+    ChildProcess child(launch);
+    const std::optional<ExitStatus> status = child.waitFor(kStepLimit);
+    if (!status) ADD_FAILURE() << argv[0] << " did not end within " << kStepLimit.count() << " s; killed";
+    if (status && status->exited) result.code = status->code;
     result.output = readWholeFileDenyWrite(outFile);
     return result;
 }

@@ -2,9 +2,7 @@
 // runs, and a test program under Wine holds its worker's prefix for itself.
 // The probe program is linked like every test program marked WINE.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/wine_process.h"
 
@@ -32,55 +31,34 @@ using Environment = std::map<std::string, std::string>;
 class Probe {
 public:
     Probe(const TestDir& dir, const std::string& name, const Environment& environment)
-        : out_(dir.file(name + ".out")), err_(dir.file(name + ".err")) {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
-        stdin_ = ends[1];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> words;
-        for (const auto& [key, value] : environment) words.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& word : words) envp.push_back(word.data());
-        envp.push_back(nullptr);
-        std::string exe = ORV_WORKER_PROBE;
-        char* argv[] = {exe.data(), nullptr};
-        const int error = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[0]);
-        if (error != 0) {
-            close(stdin_);
-            throw std::runtime_error("cannot start " + exe + ": " + std::strerror(error));
-        }
-    }
-    ~Probe() {
-        if (pid_ > 0) finish();
-    }
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
+        : out_(dir.file(name + ".out")), err_(dir.file(name + ".err")), process_(launch(environment)) {}
 
     // Its output once it has printed what it took (or nothing: it has ended).
     std::optional<std::string> taken() { return waitForLine(out_); }
-    // Closes its stdin and waits for its exit code.
+    // Closes its stdin and waits for its exit code (-1: no end of its own in time).
     int finish() {
-        if (stdin_ >= 0) close(stdin_);
-        stdin_ = -1;
-        int raw = 0;
-        waitpid(pid_, &raw, 0);
-        pid_ = -1;
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        process_.closeStdin();
+        const std::optional<ExitStatus> status = process_.waitFor(kWineRunTimeout);
+        return status && status->exited ? status->code : -1;
     }
     std::string out() const { return test::readBytes(out_); }
     std::string err() const { return test::readBytes(err_); }
 
 private:
+    Launch launch(const Environment& environment) const {
+        Launch launch;
+        launch.argv = {ORV_WORKER_PROBE};
+        launch.environment.emplace();
+        for (const auto& [key, value] : environment) launch.environment->push_back(key + "=" + value);
+        launch.stdinPipe = true;
+        launch.stdoutPath = out_;
+        launch.stderrPath = err_;
+        return launch;
+    }
+
     std::string out_;
     std::string err_;
-    pid_t pid_ = -1;
-    int stdin_ = -1;
+    ChildProcess process_;
 };
 
 // What env.sh hands every test, and ctest's words for one "wine" resource.

@@ -1,11 +1,11 @@
 // robot_sample.exe running under Wine for one test, killed if the test leaves
 // it running. Its tag makes its captions unique among tests run side by side.
 #pragma once
-#include <sys/types.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
+
+#include "support/wine_process.h"
 
 namespace orv::test {
 
@@ -15,18 +15,16 @@ public:
     explicit SampleRun(const std::string& box);
     // robot_sample.exe in the Windows build.
     static std::string exePath();
-    ~SampleRun();
-    SampleRun(const SampleRun&) = delete;
-    SampleRun& operator=(const SampleRun&) = delete;
 
     std::string windowCaption() const { return "Robot \xC7 sample 100% " + tag_; }
     std::string boxCaption() const { return "Caixa \xC7 " + tag_; }
-    // The exit code once the program ended, nullopt if it still runs after `timeout`.
+    // The exit code once the program ended (-1 for an end by a signal),
+    // nullopt if it still runs after `timeout`.
     std::optional<int> waitExit(std::chrono::milliseconds timeout);
 
 private:
     std::string tag_;
-    pid_t pid_ = -1;
+    WineProcess process_;
 };
 
 }  // namespace orv::test

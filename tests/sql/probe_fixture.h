@@ -9,6 +9,7 @@
 #include "support/file_bytes.h"
 #include "support/firebird_db.h"
 #include "support/wine_process.h"
+#include "support/wine_registry.h"
 
 namespace orv::test {
 

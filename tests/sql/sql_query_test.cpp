@@ -13,6 +13,7 @@
 #include "platform/os/executable.h"
 #include "recording_fixture.h"
 #include "support/heard_sql_facts.h"
+#include "support/file_bytes.h"
 
 namespace orv {
 namespace {
@@ -26,8 +27,9 @@ public:
     explicit TestRoot(const char* className) : TComponent(nullptr), className_(className) {}
     ~TestRoot() override { UnregisterGlobalComponent(*this); }
     const char* ClassName() const override { return className_; }
-    void Load(const std::string& layout) {
-        LoadFromLayout(*this, ParseLayout(layout));
+    void Load(const std::string& layout) { Load(ParseLayout(layout)); }
+    void Load(const LayoutNode& layout) {
+        LoadFromLayout(*this, layout);
         RegisterGlobalComponent(*this);
     }
 
@@ -151,35 +153,14 @@ TEST_F(Query, TransactionOptionsReachTheDriverWithTheStart) {
                            "rollback"}));
 }
 
-const char* const kDataModuleLayout = R"(
-component DM TDM
-  component SQLConnection1 TSQLConnection
-    ConnectionName = "OrvandelConnection"
-    DriverName = "Interbase"
-    GetDriverFunc = "getSQLDriverINTERBASE"
-    LibraryName = "dbexpint.dll"
-    LoadParamsOnConnect = True
-    LoginPrompt = False
-    Params = (
-      "DriverName=Interbase"
-      "Database=C:\\DAZIR ORVANDEL\\DADOS\\DAZIR_ORVANDEL.FDB"
-      "RoleName=RoleName"
-      "User_Name=sysdba"
-      "Password="
-      "ServerCharSet="
-      "SQLDialect=3"
-      "BlobSize=-1"
-      "CommitRetain=False"
-      "WaitOnLocks=True"
-      "ErrorResourceFile="
-      "LocaleCode=0000"
-      "Interbase TransIsolation=ReadCommited"
-      "Trim Char=False"
-    )
-    VendorLib = "gds32.dll"
-  end
-end
-)";
+// The data module's layout as the program carries it. Its own settings (the
+// designer's place, its creation handler) are the data module's; the
+// components inside are what is built here.
+LayoutNode dataModuleLayout() {
+    LayoutNode dm = ParseLayout(test::readBytes(std::string(ORV_SOURCE_DIR) + "/resources/Unit2.layout"));
+    dm.properties.clear();
+    return dm;
+}
 
 const char* const kFormLayout = R"(
 component Form1 TForm1
@@ -190,7 +171,7 @@ component Form1 TForm1
 end
 )";
 
-class StoredLayouts : public RecordingConnection {
+class SqlComponentsFromLayouts : public RecordingConnection {
 protected:
     void SetUp() override { RegisterSqlComponents(); }
 };
@@ -204,9 +185,9 @@ const char kStoredParams[] =
 
 // The stored driver settings, seen where an open without LoadParamsOnConnect
 // uses them: here no client library gds32.dll loads, so it fails.
-TEST_F(StoredLayouts, ConnectionKeepsItsStoredSettingsAndStaysClosed) {
+TEST_F(SqlComponentsFromLayouts, ConnectionKeepsItsStoredSettingsAndStaysClosed) {
     TestRoot dm("TDM");
-    dm.Load(kDataModuleLayout);
+    dm.Load(dataModuleLayout());
     auto* connection = dynamic_cast<TSQLConnection*>(dm.FindComponent("SQLConnection1"));
     ASSERT_NE(connection, nullptr);
     EXPECT_STREQ(connection->ClassName(), "TSQLConnection");
@@ -228,9 +209,9 @@ TEST_F(StoredLayouts, ConnectionKeepsItsStoredSettingsAndStaysClosed) {
 
 // LoadParamsOnConnect is stored on: an open looks the driver up, under the
 // stored connection name, and attaches with the stored parameters.
-TEST_F(StoredLayouts, ConnectionLooksItsDriverUpUnderItsStoredName) {
+TEST_F(SqlComponentsFromLayouts, ConnectionLooksItsDriverUpUnderItsStoredName) {
     TestRoot dm("TDM");
-    dm.Load(kDataModuleLayout);
+    dm.Load(dataModuleLayout());
     auto& connection = dynamic_cast<TSQLConnection&>(*dm.FindComponent("SQLConnection1"));
     writeDefinition("Database=db\n");
     writeDrivers(driverSection("Recording", log));
@@ -243,9 +224,9 @@ TEST_F(StoredLayouts, ConnectionLooksItsDriverUpUnderItsStoredName) {
               seen.end());
 }
 
-TEST_F(StoredLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
+TEST_F(SqlComponentsFromLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
     TestRoot dm("TDM");
-    dm.Load(kDataModuleLayout);
+    dm.Load(dataModuleLayout());
     auto& connection = dynamic_cast<TSQLConnection&>(*dm.FindComponent("SQLConnection1"));
     writeDefinition("Database=db\n");
     writeDrivers(driverSection("Recording", log));
@@ -262,7 +243,7 @@ TEST_F(StoredLayouts, QueryFindsTheDataModuleConnectionAndRunsOverIt) {
     EXPECT_EQ(calls().back(), "execute 20 ROWS 4 x\\r\\n");
 }
 
-TEST_F(StoredLayouts, AReferenceToNoConnectionFailsTheBuild) {
+TEST_F(SqlComponentsFromLayouts, AReferenceToNoConnectionFailsTheBuild) {
     TestRoot form("TForm1");
     EXPECT_THROW(form.Load(kFormLayout), Error);  // no DM exists
     TestRoot other("TDM");
@@ -271,7 +252,7 @@ TEST_F(StoredLayouts, AReferenceToNoConnectionFailsTheBuild) {
     EXPECT_THROW(again.Load(kFormLayout), Error);  // DM lacks SQLConnection1
 }
 
-TEST_F(StoredLayouts, UnknownSettingsFailTheBuild) {
+TEST_F(SqlComponentsFromLayouts, UnknownSettingsFailTheBuild) {
     TestRoot dm("TDM");
     EXPECT_THROW(dm.Load("component DM TDM\n component C TSQLConnection\n  Connected = True\n end\nend\n"), Error);
     TestRoot dm2("TDM");

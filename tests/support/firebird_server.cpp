@@ -2,12 +2,8 @@
 #include "support/firebird_server.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,9 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/firebird_db.h"
-
-extern char** environ;
 
 namespace orv::test {
 
@@ -40,6 +35,8 @@ const char kSecuritySql[] = "/usr/share/firebird/3.0/security.sql";
 const char kIsql[] = "isql-fb";
 
 constexpr std::chrono::seconds kStartLimit{20};
+// isql lays out a security database in well under a second.
+constexpr std::chrono::seconds kSecurityLimit{60};
 
 std::string sqlQuoted(const std::string& text) {
     std::string out = "'";
@@ -74,47 +71,22 @@ bool answers(int port) {
     return ok;
 }
 
-// The environment of this process with the root's variables in place of any it has.
+// This process's environment with the root's variables in place of any it has.
 std::vector<std::string> environmentFor(const std::string& root) {
-    const std::vector<std::string> own = {"FIREBIRD=" + root, "FIREBIRD_LOCK=" + root + "/lock",
-                                          "FIREBIRD_TMP=" + root + "/tmp"};
-    std::vector<std::string> all;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (name != "FIREBIRD" && name != "FIREBIRD_LOCK" && name != "FIREBIRD_TMP") all.push_back(text);
-    }
-    all.insert(all.end(), own.begin(), own.end());
-    return all;
+    std::vector<std::string> environment = withVariable(currentEnvironment(), "FIREBIRD", root);
+    environment = withVariable(environment, "FIREBIRD_LOCK", root + "/lock");
+    return withVariable(environment, "FIREBIRD_TMP", root + "/tmp");
 }
 
-// Starts `argv` with that environment, stdin from `input`, stdout and stderr
-// into `output`, in a process group of its own.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const std::string& input, const std::string& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (std::string& arg : args) argp.push_back(arg.data());
-    argp.push_back(nullptr);
-    std::vector<std::string> env = environment;
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, args[0].c_str(), &actions, &attributes, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
-    return pid;
+// `argv` with that environment, stdout and stderr added to `output`.
+Launch launchIn(const std::string& root, std::vector<std::string> argv, const std::string& output) {
+    Launch launch;
+    launch.argv = std::move(argv);
+    launch.environment = environmentFor(root);
+    launch.stdoutPath = output;
+    launch.stderrToStdout = true;
+    launch.append = true;
+    return launch;
 }
 
 }  // namespace
@@ -165,20 +137,19 @@ void FirebirdServer::makeRoot() {
                           ";\ncommit;\ncreate or alter user SYSDBA password " + sqlQuoted(firebirdPassword()) +
                           ";\ncommit;\n");
     const std::string log = folder_ + "/security.log";
-    const pid_t isql = spawn({kIsql, "-q", "-bail", "-user", kFirebirdUser, "-i", script}, environmentFor(root_),
-                             "/dev/null", log);
-    int raw = 0;
-    waitpid(isql, &raw, 0);
+    ChildProcess isql(launchIn(root_, {kIsql, "-q", "-bail", "-user", kFirebirdUser, "-i", script}, log));
+    const std::optional<ExitStatus> status = isql.waitFor(kSecurityLimit);
+    if (!status) isql.kill();
     fs::remove(script);  // it holds the password
     const std::string said = test::readBytes(log);
-    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0 || !said.empty())
+    if (!status || !endedWith(*status, 0) || !said.empty())
         throw std::runtime_error("cannot make the security database of the test's own server: " + said);
 }
 
 void FirebirdServer::start() {
     if (running()) return;
     const std::string log = folder_ + "/firebird.log";
-    pid_ = spawn({kServerProgram}, environmentFor(root_), "/dev/null", log);
+    server_ = std::make_unique<ChildProcess>(launchIn(root_, {kServerProgram}, log));
     const auto deadline = Clock::now() + kStartLimit;
     while (!answers(port_)) {
         if (!running()) throw std::runtime_error("the test's own Firebird server ended at start: " + test::readBytes(log));
@@ -187,28 +158,16 @@ void FirebirdServer::start() {
             throw std::runtime_error("the test's own Firebird server does not answer on port " +
                                      std::to_string(port_) + ": " + test::readBytes(log));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
-bool FirebirdServer::running() {
-    if (pid_ <= 0) return false;
-    int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) == 0) return true;
-    pid_ = -1;
-    return false;
-}
+bool FirebirdServer::running() { return server_ && server_->running(); }
 
 void FirebirdServer::freeze() {
-    if (running()) ::kill(-pid_, SIGSTOP);
+    if (running()) ::kill(-server_->pid(), SIGSTOP);
 }
 
-void FirebirdServer::kill() {
-    if (!running()) return;
-    ::kill(-pid_, SIGKILL);
-    int raw = 0;
-    waitpid(pid_, &raw, 0);
-    pid_ = -1;
-}
+void FirebirdServer::kill() { server_.reset(); }
 
 }  // namespace orv::test

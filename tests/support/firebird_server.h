@@ -9,11 +9,12 @@
 // SYSDBA's password is the test server's (ORV_FB_PASSWORD); clients reach it
 // at ORV_FB_HOST (default 127.0.0.1) and its port.
 #pragma once
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 
 namespace orv::test {
+
+class ChildProcess;
 
 class FirebirdServer {
 public:
@@ -44,7 +45,7 @@ private:
     std::string folder_;
     std::string root_;
     int port_ = 0;
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> server_;
 };
 
 }  // namespace orv::test

@@ -1,14 +1,16 @@
-// Running native programs from tests (the robot under wine, cmake, import),
-// with their output in files.
+// Running programs to their end from tests (the robot under wine, cmake,
+// objdump, openssl), with their output in files.
 #pragma once
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orv::test {
 
-// A temporary file that a child process writes and we read after it ended
-// (not a pipe: Wine's helper processes may keep a pipe open long after).
+// A temporary file, removed with the object: what a child process writes and
+// we read after it ended (not a pipe: Wine's helper processes may keep a pipe
+// open long after).
 class TempFile {
 public:
     explicit TempFile(const char* suffix);
@@ -16,13 +18,11 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    int fd() const { return fd_; }
     const std::string& path() const { return path_; }
     std::string read() const;
 
 private:
     std::string path_;
-    int fd_ = -1;
 };
 
 struct ProgramResult {
@@ -31,8 +31,10 @@ struct ProgramResult {
     std::string err;
 };
 
-// Runs argv[0] (looked up on PATH) with stdin from /dev/null; kills it when it
-// outlives `limit`. Throws only when it cannot be started.
-ProgramResult runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
+// Runs argv[0] (looked up on PATH) with stdin from /dev/null and this
+// process's environment, or `environment`; kills it when it outlives
+// `limit`. Throws only when it cannot be started.
+ProgramResult runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+                         const std::optional<std::vector<std::string>>& environment = std::nullopt);
 
 }  // namespace orv::test

@@ -1,11 +1,14 @@
 #include "support/pe_image.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/native_program.h"
 
 namespace orv::test {
 
@@ -247,12 +250,8 @@ PeVersionInfo ParsePeVersionInfo(const std::string& data) {
 }
 
 std::map<std::string, std::set<std::string>> PeImports(const std::string& path, std::string& raw) {
-    const std::string command = "i686-w64-mingw32-objdump -p '" + path + "' 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) raw += buffer;
-    pclose(pipe);
+    const ProgramResult dump = runProgram({"i686-w64-mingw32-objdump", "-p", path}, std::chrono::seconds(60));
+    raw += dump.out + dump.err;
 
     std::map<std::string, std::set<std::string>> imports;
     std::istringstream lines(raw);

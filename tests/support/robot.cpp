@@ -1,5 +1,7 @@
 #include "support/robot.h"
 
+#include "support/robot_session.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -192,19 +194,21 @@ std::string testOutputDir() {
     return path;
 }
 
-Robot::Robot(std::string prefix) : prefix_(std::move(prefix)) {
+Robot::Robot(WineSeat seat) : seat_(std::move(seat)) {
     const char* dir = std::getenv("ORV_WINDOWS_BUILD_DIR");
     exe_ = std::string(dir && *dir ? dir : ORV_WINDOWS_BUILD_DIR_DEFAULT) + "/rig/robot/robot.exe";
+}
+
+void Robot::prepare() const {
+    if (!std::filesystem::exists(exe_))
+        throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");
+    startRobot(exe_, seat_);
 }
 
 Robot::Result Robot::run(const std::vector<std::string>& args, Ms limit) const {
     if (!std::filesystem::exists(exe_))
         throw std::runtime_error(exe_ + " does not exist: build the Windows build's rig first");
-    std::vector<std::string> argv = {"wine", exe_};
-    // Another workstation's prefix: through env, the rest of the environment as it is.
-    if (!prefix_.empty()) argv.insert(argv.begin(), {"env", "WINEPREFIX=" + prefix_});
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, limit);
+    return robotCommand(exe_, seat_, args, limit);
 }
 
 std::string Robot::runChecked(const std::vector<std::string>& args, Ms limit) const {
@@ -300,7 +304,14 @@ Answers Robot::ping(Hwnd hwnd, const std::string& until, Ms every, Ms length) co
                                            "--until", escapeBytes(until),
                                            "--every", msText(every),
                                            "--for",   msText(length)};
-    for (const Record& record : parseRecords(runChecked(args, length + Ms(30000)))) {
+    // A robot of its own, not the seat's: the seat's answers one command at a
+    // time, and the test goes on looking at the window meanwhile.
+    std::vector<std::string> argv = {"wine", exe_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Result result = runProgram(argv, length + Ms(30000), seatEnvironment(seat_));
+    if (result.exitCode != 0)
+        throw std::runtime_error("robot ping failed (exit " + std::to_string(result.exitCode) + "): " + result.err);
+    for (const Record& record : parseRecords(result.out)) {
         if (record.kind != "ping") continue;
         Answers answers;
         answers.answered = record.number("answered");

@@ -7,6 +7,7 @@
 #pragma once
 #include "rig/robot/text_codec.h"
 #include "support/native_program.h"
+#include "support/wine_process.h"
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -104,10 +105,13 @@ public:
     using Ms = std::chrono::milliseconds;
 
     // robot.exe from ORV_WINDOWS_BUILD_DIR (set per test by CMake), else from
-    // the Windows build this native build was configured with; run in the
-    // Wine prefix `prefix` (another workstation), or in WINEPREFIX's.
-    explicit Robot(std::string prefix = {});
+    // the Windows build this native build was configured with; run on the
+    // seat of another workstation, or on the test's own.
+    explicit Robot(WineSeat seat = {});
     const std::string& exePath() const noexcept { return exe_; }
+    // Starts the seat's robot.exe now (it takes a few tenths of a second), so
+    // that it is ready by the first look; it is started on first use anyway.
+    void prepare() const;
 
     std::vector<Window> list(const WindowQuery& query = {}) const;
     // The first matching window once one exists, or nullopt after `timeout`.
@@ -142,13 +146,14 @@ public:
     std::string screenshot(const std::string& label = "") const;
 
     using Result = ProgramResult;  // exitCode -1 when the robot had to be killed
-    // Runs robot.exe with these arguments; never throws for its exit code.
+    // Runs one command of robot.exe (its name, then its options) on the seat's
+    // robot (support/robot_session.h); never throws for its exit code.
     Result run(const std::vector<std::string>& args, Ms limit = Ms(60000)) const;
 
 private:
     std::string runChecked(const std::vector<std::string>& args, Ms limit = Ms(60000)) const;
     std::string exe_;
-    std::string prefix_;
+    WineSeat seat_;
 };
 
 // Passes when the box shows `text` with the standard `icon` and one button,

@@ -2,23 +2,14 @@
 
 #include "support/file_bytes.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace orv::test {
 
@@ -27,20 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::chrono::milliseconds kPollInterval{20};
-// How long a program told to let go (its stdin closed) may take to end.
-constexpr std::chrono::seconds kLetGoLimit{10};
-
-ExitStatus statusFrom(int raw) {
-    ExitStatus status;
-    if (WIFEXITED(raw)) {
-        status.exited = true;
-        status.code = WEXITSTATUS(raw);
-    } else if (WIFSIGNALED(raw)) {
-        status.signal = WTERMSIG(raw);
-    }
-    return status;
-}
+// How often waitForLine looks at its file.
+constexpr std::chrono::milliseconds kPollInterval{10};
 
 std::string sanitized(const std::string& text) {
     std::string out;
@@ -64,29 +43,6 @@ std::string makeUniqueDir(const std::string& stem) {
     return pattern;
 }
 
-// Owns posix_spawn's file actions and attributes for one start.
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions_);
-        posix_spawnattr_init(&attributes_);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attributes_);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
-};
-
-void openOutput(posix_spawn_file_actions_t& actions, int fd, const std::string& path) {
-    const std::string& target = path.empty() ? std::string("/dev/null") : path;
-    posix_spawn_file_actions_addopen(&actions, fd, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-}
-
 std::string commandText(const std::string& exe, const std::vector<std::string>& args) {
     std::string text = "wine " + exe;
     for (const std::string& arg : args) text += " " + arg;
@@ -98,17 +54,6 @@ std::string commandText(const std::string& exe, const std::vector<std::string>& 
 bool wineConfigured() {
     const char* prefix = std::getenv("WINEPREFIX");
     return prefix && *prefix;
-}
-
-std::vector<std::string> wineEnvironment(const std::string& prefix) {
-    std::vector<std::string> all;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (!prefix.empty() && text.rfind("WINEPREFIX=", 0) == 0) continue;
-        all.push_back(text);
-    }
-    if (!prefix.empty()) all.push_back("WINEPREFIX=" + prefix);
-    return all;
 }
 
 std::string windowsBuildDir() {
@@ -179,116 +124,33 @@ std::string TestDir::copyIn(const std::string& source, const std::string& relati
     return target.string();
 }
 
-std::string describe(const ExitStatus& status) {
-    if (status.exited) return "exit code " + std::to_string(status.code);
-    if (status.signal) return std::string("killed by signal ") + std::to_string(status.signal);
-    return "unknown end";
-}
-
 // --- WineProcess ---
 
-WineProcess::WineProcess(const std::string& exe, const std::vector<std::string>& args,
-                         const WineOptions& options) {
-    SpawnSetup setup;
-    int stdinRead = -1;
-    if (options.stdinPipe) {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
-        stdinRead = ends[0];
-        stdinWrite_ = ends[1];
-        posix_spawn_file_actions_adddup2(&setup.actions_, stdinRead, 0);
-    } else {
-        posix_spawn_file_actions_addopen(&setup.actions_, 0, "/dev/null", O_RDONLY, 0);
-    }
-    openOutput(setup.actions_, 1, options.stdoutPath);
-    openOutput(setup.actions_, 2, options.stderrPath);
-    if (!options.workDir.empty()) {
-        posix_spawn_file_actions_addchdir_np(&setup.actions_, options.workDir.c_str());
-    }
-    // A group of its own: a time-out kills the program and whatever it started.
-    posix_spawnattr_setpgroup(&setup.attributes_, 0);
-    sigset_t defaults;
-    sigfillset(&defaults);
-    posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&setup.attributes_, &none);
-    posix_spawnattr_setflags(&setup.attributes_,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+namespace {
 
-    std::vector<std::string> words{"wine", exe};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> environment = wineEnvironment(options.prefix);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    const int error = posix_spawnp(&pid_, "wine", &setup.actions_, &setup.attributes_, argv.data(), envp.data());
-    if (stdinRead >= 0) close(stdinRead);
-    if (error != 0) {
-        if (stdinWrite_ >= 0) close(stdinWrite_);
-        stdinWrite_ = -1;
-        pid_ = -1;
-        throw std::runtime_error("cannot start " + commandText(exe, args) + ": " + std::strerror(error));
-    }
+Launch wineLaunch(const std::string& exe, const std::vector<std::string>& args, const WineOptions& options) {
+    Launch launch;
+    launch.argv = {"wine", exe};
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    launch.environment = seatEnvironment(options.seat);
+    launch.workDir = options.workDir;
+    launch.stdinPipe = options.stdinPipe;
+    launch.stdoutPath = options.stdoutPath;
+    launch.stderrPath = options.stderrPath;
+    return launch;
 }
 
-WineProcess::~WineProcess() {
-    // A holder lets go by itself once its stdin closes: killed, it can leave
-    // what it held (a global hook) to the next test in the prefix a while.
-    if (stdinWrite_ >= 0 && running()) {
-        closeStdin();
-        waitFor(kLetGoLimit);
-    }
-    if (pid_ > 0 && running()) kill();
-    closeStdin();
+}  // namespace
+
+std::vector<std::string> seatEnvironment(const WineSeat& seat) {
+    std::vector<std::string> environment = currentEnvironment();
+    if (!seat.prefix.empty()) environment = withVariable(environment, "WINEPREFIX", seat.prefix);
+    if (!seat.display.empty()) environment = withVariable(environment, "DISPLAY", seat.display);
+    return environment;
 }
 
-bool WineProcess::running() {
-    if (status_ || pid_ <= 0) return false;
-    int raw = 0;
-    const pid_t done = waitpid(pid_, &raw, WNOHANG);
-    if (done == pid_) {
-        status_ = statusFrom(raw);
-        return false;
-    }
-    if (done < 0) {  // not ours any more: nothing to wait for
-        status_ = ExitStatus{};
-        return false;
-    }
-    return true;
-}
-
-std::optional<ExitStatus> WineProcess::waitFor(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (running()) {
-        if (Clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return status_;
-}
-
-ExitStatus WineProcess::kill() {
-    if (running()) {
-        ::kill(-pid_, SIGKILL);
-        int raw = 0;
-        if (waitpid(pid_, &raw, 0) == pid_) {
-            status_ = statusFrom(raw);
-        } else {
-            status_ = ExitStatus{};
-        }
-    }
-    return status_.value_or(ExitStatus{});
-}
-
-void WineProcess::closeStdin() {
-    if (stdinWrite_ >= 0) close(stdinWrite_);
-    stdinWrite_ = -1;
-}
+WineProcess::WineProcess(const std::string& exe, const std::vector<std::string>& args, const WineOptions& options)
+    : ChildProcess(wineLaunch(exe, args, options)) {}
 
 // --- one-shot runs ---
 
@@ -338,81 +200,6 @@ std::optional<std::string> waitForLine(const std::string& path, std::chrono::mil
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
-}
-
-// --- registry ---
-
-namespace {
-
-// Outside any test folder: its output lives in a folder of its own, removed at once.
-WineRun runRegistryTool(const std::vector<std::string>& args) {
-    const std::string dir = makeUniqueDir("wine-reg");
-    WineOptions options;
-    options.stdoutPath = dir + "/reg.out";
-    options.stderrPath = dir + "/reg.err";
-    WineRun run = runToEnd("reg", args, options, kWineRunTimeout);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    return run;
-}
-
-}  // namespace
-
-bool setWineRegistryValue(const std::string& key, const std::string& name, const std::string& data,
-                          const std::string& type) {
-    const WineRun run = runRegistryTool({"add", key, "/v", name, "/t", type, "/d", data, "/f"});
-    const bool ok = run.finished && run.status.exited && run.status.code == 0;
-    if (!ok) {
-        ADD_FAILURE() << "wine reg add " << key << " /v " << name << ": " << describe(run.status) << "\n"
-                      << run.out << run.err;
-    }
-    return ok;
-}
-
-bool deleteWineRegistryKey(const std::string& key) {
-    const WineRun run = runRegistryTool({"delete", key, "/f"});
-    return run.finished && run.status.exited && run.status.code == 0;
-}
-
-ScopedWineAppVersion::ScopedWineAppVersion(const std::string& exeName, const std::string& version)
-    : key_("HKCU\\Software\\Wine\\AppDefaults\\" + exeName), ok_(setWineRegistryValue(key_, "Version", version)) {}
-
-ScopedWineAppVersion::~ScopedWineAppVersion() {
-    deleteWineRegistryKey(key_);
-}
-
-namespace {
-
-const char kUserEnvironment[] = "HKCU\\Environment";
-
-// The type and data of a value as `reg query` lists it ("    NAME    REG_SZ    data").
-std::optional<std::pair<std::string, std::string>> queryUserEnvironment(const std::string& name) {
-    const WineRun run = runRegistryTool({"query", kUserEnvironment, "/v", name});
-    if (!run.finished || !run.status.exited || run.status.code != 0) return std::nullopt;
-    std::istringstream lines(run.out);
-    const std::string lead = "    " + name + "    ";
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind(lead, 0) != 0) continue;
-        const std::string rest = line.substr(lead.size());
-        const std::size_t gap = rest.find("    ");
-        if (gap == std::string::npos) return std::make_pair(rest, std::string());
-        return std::make_pair(rest.substr(0, gap), rest.substr(gap + 4));
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-ScopedWineUserEnvironment::ScopedWineUserEnvironment(const std::string& name, const std::string& value)
-    : name_(name), old_(queryUserEnvironment(name)), ok_(setWineRegistryValue(kUserEnvironment, name, value)) {}
-
-ScopedWineUserEnvironment::~ScopedWineUserEnvironment() {
-    if (old_) {
-        setWineRegistryValue(kUserEnvironment, name_, old_->second, old_->first);
-    } else {
-        runRegistryTool({"delete", kUserEnvironment, "/v", name_, "/f"});
-    }
 }
 
 }  // namespace orv::test

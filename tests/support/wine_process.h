@@ -7,13 +7,13 @@
 // keeps each prefix's wineserver up, so no server is ever a child of a test.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace orv::test {
 
@@ -23,9 +23,6 @@ bool wineConfigured();
 inline constexpr const char kWineMissing[] =
     "WINEPREFIX is not set: tests under Wine need the rig's Wine workers (scripts/rig.sh up <dir>, "
     "then source <dir>/env.sh before ctest; scripts/run-tests.sh does both)";
-// This process's environment ("NAME=value" each), with WINEPREFIX set to
-// `prefix` instead when that is not empty.
-std::vector<std::string> wineEnvironment(const std::string& prefix);
 
 // A fixture whose tests fail at once without a Wine prefix: a test that
 // cannot run is a failure, never a pass. A SetUp() of a subclass checks
@@ -80,49 +77,30 @@ private:
     std::string path_;
 };
 
-// How a process ended: its exit code, or the signal that killed it.
-struct ExitStatus {
-    bool exited = false;  // ended by itself (or by TerminateProcess), with `code`
-    int code = -1;
-    int signal = 0;  // set when killed by a signal
+// Where Wine programs run: a prefix (with a wineserver of its own) and an X
+// display. Empty fields are this process's WINEPREFIX and DISPLAY; another
+// workstation (support/wine_workstation.h) has both of its own.
+struct WineSeat {
+    std::string prefix;
+    std::string display;
 };
-std::string describe(const ExitStatus& status);
-// Whether it ended by itself with that exit code.
-inline bool endedWith(const ExitStatus& status, int code) { return status.exited && status.code == code; }
+// This process's environment with the seat's variables in place.
+std::vector<std::string> seatEnvironment(const WineSeat& seat);
 
 struct WineOptions {
     std::string workDir;     // empty: the test's own working folder
     std::string stdoutPath;  // files, never pipes (Wine's helpers may keep a pipe open);
     std::string stderrPath;  // empty: /dev/null
     bool stdinPipe = false;  // stdin from a pipe that closeStdin() closes; else /dev/null
-    std::string prefix;      // another Wine prefix (another workstation); empty: WINEPREFIX
+    WineSeat seat;           // another workstation's; empty: the test's own
 };
 
-// `wine <exe> args...`, started in a process group of its own. The destructor
-// kills the group if the program is still running; one with stdin from a pipe
-// first has its stdin closed and some seconds to end by itself.
-class WineProcess {
+// `wine <exe> args...`, a child process of the test (support/child_process.h).
+class WineProcess : public ChildProcess {
 public:
     // `exe` is a Unix path (any extension) or a name Wine finds itself.
     // Throws std::runtime_error when the start fails.
     WineProcess(const std::string& exe, const std::vector<std::string>& args, const WineOptions& options = {});
-    ~WineProcess();
-    WineProcess(const WineProcess&) = delete;
-    WineProcess& operator=(const WineProcess&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // Not yet ended (collects the status when it has).
-    bool running();
-    // Waits for the end; nothing when the time runs out first (the program is left running).
-    std::optional<ExitStatus> waitFor(std::chrono::milliseconds timeout);
-    // SIGKILL to the whole process group, then collects the status.
-    ExitStatus kill();
-    void closeStdin();
-
-private:
-    pid_t pid_ = -1;
-    int stdinWrite_ = -1;
-    std::optional<ExitStatus> status_;
 };
 
 inline constexpr std::chrono::seconds kWineRunTimeout{60};
@@ -145,48 +123,5 @@ std::optional<std::string> waitForLine(const std::string& path,
                                        std::chrono::milliseconds timeout = kWineRunTimeout);
 // The text without the line ends (CR, LF) it ends in.
 std::string trimmed(std::string text);
-
-// `wine reg add <key> /v <name> /t <type> /d <data> /f` in the prefix.
-// Records a failure and returns false when it does not succeed.
-bool setWineRegistryValue(const std::string& key, const std::string& name, const std::string& data,
-                          const std::string& type = "REG_SZ");
-// `wine reg delete <key> /f`; false (without a failure) when it fails.
-bool deleteWineRegistryKey(const std::string& key);
-
-// Makes Wine report another Windows version to one program, by exe file name
-// (HKCU\Software\Wine\AppDefaults\<exeName>\Version, e.g. "win95" for the 95
-// family); the key is deleted at the end of the scope.
-class ScopedWineAppVersion {
-public:
-    ScopedWineAppVersion(const std::string& exeName, const std::string& version);
-    ~ScopedWineAppVersion();
-    ScopedWineAppVersion(const ScopedWineAppVersion&) = delete;
-    ScopedWineAppVersion& operator=(const ScopedWineAppVersion&) = delete;
-
-    bool ok() const { return ok_; }
-
-private:
-    std::string key_;
-    bool ok_;
-};
-
-// Sets a variable of the user's environment (HKCU\Environment) that every
-// program started from now on sees (Wine takes TEMP, TMP and the like from
-// there, not from the Unix environment); the value it had is put back at
-// the end of the scope.
-class ScopedWineUserEnvironment {
-public:
-    ScopedWineUserEnvironment(const std::string& name, const std::string& value);
-    ~ScopedWineUserEnvironment();
-    ScopedWineUserEnvironment(const ScopedWineUserEnvironment&) = delete;
-    ScopedWineUserEnvironment& operator=(const ScopedWineUserEnvironment&) = delete;
-
-    bool ok() const { return ok_; }
-
-private:
-    std::string name_;
-    std::optional<std::pair<std::string, std::string>> old_;  // type and data
-    bool ok_ = false;
-};
 
 }  // namespace orv::test

@@ -1,37 +1,66 @@
 #include "support/wine_workstation.h"
 
-#include <sys/wait.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "support/native_program.h"
 
 namespace orv::test {
 
 namespace {
 
-// Runs a command of the rig with WINEPREFIX set to `prefix`; its exit code.
-int runWith(const std::string& prefix, const std::vector<std::string>& argv) {
-    std::string command = "WINEPREFIX='" + prefix + "'";
-    for (const std::string& arg : argv) command += " '" + arg + "'";
-    command += " </dev/null >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+using namespace std::chrono_literals;
+
+constexpr auto kDisplayStartLimit = 20s;
+// How long the display may take to remove its lock file once told to end.
+constexpr auto kDisplayEndLimit = 5s;
+
+// Runs a command of the rig on the seat; its exit code.
+int runOn(const WineSeat& seat, const std::vector<std::string>& argv) {
+    return runProgram(argv, 60s, seatEnvironment(seat)).exitCode;
+}
+
+// An Xvfb on the first free display number, which it writes to its stdout.
+std::unique_ptr<ChildProcess> startDisplay(std::string& name) {
+    Launch launch;
+    launch.argv = {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    launch.stdoutPipe = true;
+    auto display = std::make_unique<ChildProcess>(launch);
+    const auto deadline = ChildProcess::Clock::now() + kDisplayStartLimit;
+    std::string said;
+    while (said.find('\n') == std::string::npos) {
+        if (display->readStdout(said, deadline) != ChildProcess::Read::Some)
+            throw std::runtime_error("Xvfb did not say its display number");
+    }
+    name = ":" + said.substr(0, said.find('\n'));
+    return display;
 }
 
 }  // namespace
 
-WineWorkstation::WineWorkstation(const TestDir& dir) : prefix_(dir.file("workstation-prefix")) {
+WineWorkstation::WineWorkstation(const TestDir& dir) {
     const char* own = std::getenv("WINEPREFIX");
     if (!own || !*own) throw std::runtime_error("no WINEPREFIX to copy");
-    if (prefix_.find('\'') != std::string::npos || std::string(own).find('\'') != std::string::npos)
-        throw std::runtime_error("a prefix path with a quote");
-    if (std::system(("cp -a '" + std::string(own) + "' '" + prefix_ + "'").c_str()) != 0)
-        throw std::runtime_error("cannot copy the Wine prefix " + std::string(own));
-    // -p: the server stays up between programs, as the test's own does.
-    if (runWith(prefix_, {"wineserver", "-p"}) != 0)
-        throw std::runtime_error("cannot start a wineserver for " + prefix_);
+    display_ = startDisplay(seat_.display);
+    seat_.prefix = dir.file("workstation-prefix");
+    try {
+        const ProgramResult copy = runProgram({"cp", "-a", own, seat_.prefix}, 120s);
+        if (copy.exitCode != 0)
+            throw std::runtime_error("cannot copy the Wine prefix " + std::string(own) + ": " + copy.err);
+        // -p: the server stays up between programs, as the test's own does.
+        if (runOn(seat_, {"wineserver", "-p"}) != 0)
+            throw std::runtime_error("cannot start a wineserver for " + seat_.prefix);
+    } catch (...) {
+        display_->terminate(kDisplayEndLimit);
+        throw;
+    }
 }
 
-WineWorkstation::~WineWorkstation() { runWith(prefix_, {"wineserver", "-k"}); }
+WineWorkstation::~WineWorkstation() {
+    runOn(seat_, {"wineserver", "-k"});
+    // Told, not killed: Xvfb removes its lock file as it ends.
+    display_->terminate(kDisplayEndLimit);
+}
 
 }  // namespace orv::test
