@@ -203,12 +203,12 @@ void RowLock::release() {
 // --- Leftover ---
 
 Leftover::Leftover(const test::TestDir& dir, const std::string& folder, const std::string& name,
-                   const std::string& prefix) {
+                   const test::WineSeat& seat) {
     const std::string relative = "leftovers/" + folder;
     path_ = dir.copyIn(test::winToolPath("sleeper.exe"), relative + "/" + name);
     const std::string pidFile = dir.file(relative + "/pid");
     test::WineOptions options;
-    options.prefix = prefix;
+    options.seat = seat;
     options.workDir = dir.file(relative);
     options.stdoutPath = pidFile + ".out";
     options.stderrPath = pidFile + ".err";
@@ -354,7 +354,7 @@ test::ExitStatus E2eTest::runToBox(const ProgramFolder& folder, const std::strin
 test::ExitStatus E2eTest::finishAtBox(ProgramRun& run, const std::string& caption, const std::string& text) {
     const MessageBoxInfo box = messageBox(run, caption);
     EXPECT_EQ(box.text, text);
-    test::Robot(run.prefix()).clickButton(box.window.hwnd, "OK");
+    test::Robot(run.seat()).clickButton(box.window.hwnd, "OK");
     return run.finish();
 }
 

@@ -133,11 +133,11 @@ private:
 };
 
 // A leftover process: sleeper.exe copied under some name into some folder,
-// running in the test's Wine prefix or in `prefix` (another workstation's).
+// running on the test's own seat or on `seat` (another workstation's).
 class Leftover {
 public:
     Leftover(const test::TestDir& dir, const std::string& folder, const std::string& name,
-             const std::string& prefix = {});
+             const test::WineSeat& seat = {});
 
     const std::string& path() const { return path_; }
     const std::string& windowsPid() const { return windowsPid_; }

@@ -155,10 +155,10 @@ TEST_F(PsapiTest, TheSystemsComesBeforeOneBesideTheProgram) {
 TEST_F(PsapiTest, OnlyOneBesideTheProgramIsTaken) {
     const test::WineWorkstation other(dir_);
     const ProgramFolder folder = install();
-    std::filesystem::rename(other.prefix() + "/drive_c/windows/system32/psapi.dll", folder.path() + "/PSAPI.DLL");
-    Leftover leftover(dir_, "a", kLeftoverName, other.prefix());
+    std::filesystem::rename(other.seat().prefix + "/drive_c/windows/system32/psapi.dll", folder.path() + "/PSAPI.DLL");
+    Leftover leftover(dir_, "a", kLeftoverName, other.seat());
 
-    ProgramRun run(folder, {}, other.prefix());
+    ProgramRun run(folder, {}, other.seat());
     const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(test::endedWith(status, 0)) << describe(status);
     EXPECT_EQ(modelo(), rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})));

@@ -1,6 +1,7 @@
 #include "support/file_bytes.h"
 #include "support/firebird_server.h"
 
+#include <signal.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
