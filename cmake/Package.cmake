@@ -686,6 +686,6 @@ macro(_orv_guide_texts)
   string(APPEND ORV_GUIDE_EXE_ROW "${_orv_row_text}\r\n${_orv_column}Dazir Orvandel")
 
   _orv_text_bytes("Cada execução escreve o que fez em %TEMP%\\" _orv_before)
-  _orv_text_bytes(".log, na pasta temporária do usuário que rodou o programa. Em caso de problema, envie esse arquivo ao suporte, com o código de saída." _orv_after)
+  _orv_text_bytes(".log, na pasta temporária do usuário que rodou o programa (no Windows 95, 98 e Me sem TEMP nem TMP, na pasta TEMP do Windows). Em caso de problema, envie esse arquivo ao suporte, com o código de saída." _orv_after)
   _orv_wrap("${_orv_before};${ORV_PACKAGE_EXE_BYTES};${_orv_after}" 78 ORV_GUIDE_LOG)
 endmacro()
