@@ -101,6 +101,11 @@ bool TForm1::RegisterModels() {
     try {
         Application->RunAside(work, showProgress);
         return true;
+    } catch (const SystemError& e) {
+        // This thread's own part failed (no thread for the work, the bar):
+        // the work's failures were told as they came, this one is told here.
+        runlog::NoteFailure(e);
+        return false;
     } catch (const std::exception&) {
         return false;
     }
