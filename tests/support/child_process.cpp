@@ -198,6 +198,10 @@ std::optional<ExitStatus> ChildProcess::waitFor(std::chrono::milliseconds limit)
     return status_;
 }
 
+void ChildProcess::freeze() {
+    if (running()) ::kill(-pid_, SIGSTOP);
+}
+
 ExitStatus ChildProcess::kill() {
     if (running()) {
         ::kill(-pid_, SIGKILL);

@@ -85,6 +85,9 @@ public:
     // Waits for the end until the deadline; nothing when it runs out first
     // (the child is left running).
     std::optional<ExitStatus> waitFor(std::chrono::milliseconds limit);
+    // SIGSTOP to the whole group: it keeps running in name, does nothing,
+    // until killed.
+    void freeze();
     // SIGKILL to the whole group, then collects the status.
     ExitStatus kill();
     // SIGTERM to the whole group, for a child that tidies up as it ends; the

@@ -1,7 +1,6 @@
 #include "support/file_bytes.h"
 #include "support/firebird_server.h"
 
-#include <signal.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -166,7 +165,7 @@ void FirebirdServer::start() {
 bool FirebirdServer::running() { return server_ && server_->running(); }
 
 void FirebirdServer::freeze() {
-    if (running()) ::kill(-server_->pid(), SIGSTOP);
+    if (running()) server_->freeze();
 }
 
 void FirebirdServer::kill() { server_.reset(); }
