@@ -105,15 +105,8 @@ protected:
     void SetUp() override {
         BusySiteTest::SetUp();
         if (HasFatalFailure()) return;
-        server_ = std::make_unique<test::FirebirdServer>();
-        db_ = std::make_unique<test::FirebirdDb>(server_->address());
+        useOwnServer();
     }
-    void TearDown() override {
-        db_.reset();  // dropped while its server still runs
-        server_.reset();
-    }
-
-    std::unique_ptr<test::FirebirdServer> server_;
 };
 
 TEST_F(ServerLostTest, ServerKilledWhileAStatementWaitsFailsTheRunAndLeavesTheTable) {

@@ -388,6 +388,12 @@ std::future<test::Answers> E2eTest::watchAnswers(Hwnd form, const std::string& u
     return ::testing::AssertionSuccess();
 }
 
+void E2eTest::useOwnServer(const std::string& file) {
+    db_.reset();
+    server_ = std::make_unique<test::FirebirdServer>();
+    db_ = std::make_unique<test::FirebirdDb>(server_->address(), file);
+}
+
 ::testing::AssertionResult E2eTest::noBox(ProgramRun& run) {
     test::WindowQuery boxes;
     boxes.className = "#32770";

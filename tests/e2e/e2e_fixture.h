@@ -17,6 +17,7 @@
 
 #include "e2e/texts.h"
 #include "support/firebird_db.h"
+#include "support/firebird_server.h"
 #include "support/robot.h"
 #include "support/run_log_blocks.h"
 #include "support/wine_process.h"
@@ -238,7 +239,13 @@ protected:
     // "alive" or "gone" for each leftover, as the system counts them.
     std::vector<std::string> states(const std::vector<Leftover*>& leftovers);
 
+    // From now on the test's database (`file`) is on a Firebird server of the
+    // test's own (server_), which may be killed or frozen; the database goes
+    // before its server.
+    void useOwnServer(const std::string& file = "test.fdb");
+
     test::TestDir dir_;
+    std::unique_ptr<test::FirebirdServer> server_;
     std::unique_ptr<test::FirebirdDb> db_;
     test::Robot robot_;
     std::unique_ptr<test::ScopedWineUserEnvironment> temp_;

@@ -460,18 +460,12 @@ protected:
     void SetUp() override {
         RunLogTest::SetUp();
         if (HasFatalFailure()) return;
-        server_ = std::make_unique<test::FirebirdServer>();
-        db_ = std::make_unique<test::FirebirdDb>(server_->address(), kSiteDatabase);
+        useOwnServer(kSiteDatabase);
         createModelo(kRows);
         for (const std::string& sql : beforeTheUser_) db_->execute(sql);
         db_->execute({std::string("CREATE USER ") + kSiteUser + " PASSWORD '" + kSitePassword + "'",
                       std::string("GRANT ALL ON MODELO TO ") + kSiteUser});
     }
-    void TearDown() override {
-        db_.reset();  // dropped while its server still runs
-        server_.reset();
-    }
-
     // The program in "Dazir Orvandel", logging in as the site's user to
     // `database` (empty: the test's database).
     ProgramFolder installOnSite(const std::string& database = {}) {
@@ -482,7 +476,6 @@ protected:
         return install(definitions, "Dazir Orvandel");
     }
 
-    std::unique_ptr<test::FirebirdServer> server_;
     std::vector<std::string> beforeTheUser_;  // statements SetUp runs before it makes the user
 };
 
