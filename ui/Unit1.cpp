@@ -8,6 +8,7 @@
 
 #include "runlog/run_log.h"
 #include "data/Unit2.h"
+#include "data/server_waits.h"
 #include "orv_package.h"
 #include "platform/forms/application.h"
 #include "platform/os/error.h"
@@ -31,7 +32,7 @@ using package::kModels;
 // must end. MODELO is reserved from the start, so that a run started on
 // another workstation at the same time waits for this one and then replaces
 // its rows, instead of both inserting them.
-const TransactionOptions kRegistration = {30, "MODELO"};
+const TransactionOptions kRegistration = {ORV_LOCK_WAIT_SECONDS, "MODELO"};
 
 const char kLeftoverProcess[] = ORV_PACKAGE_LEFTOVER;
 const char kRunning[] = "Atualizando, aguarde...";
