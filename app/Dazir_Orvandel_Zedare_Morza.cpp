@@ -12,6 +12,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/std_controls.h"
 #include "platform/os/executable.h"
+#include "platform/os/heap_corruption.h"
 #include "platform/sql/sql_components.h"
 #include "ui/Unit1.h"
 
@@ -25,6 +26,7 @@ const char kLogName[] = ORV_PACKAGE_EXE ".log";
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    endProcessOnHeapCorruption();
     leaveTheStartFolder();
     runlog::Start(kLogName, ORV_VERSION_STRING);
     TApplication application;

@@ -1,25 +1,27 @@
 # Link settings for what ships to Windows sites: static runtime, stripped,
-# PE subsystem and OS version 4.0, no ASLR/NX flags (95/NT4 era loaders).
+# PE subsystem and OS version 4.0. ASLR and DEP where the system has them
+# (the 95/NT 4 era loaders ignore the marks), so the relocations stay.
 set(ORV_PE_FLAGS -static -static-libgcc -static-libstdc++ -s
     -Wl,--major-os-version,4 -Wl,--minor-os-version,0
     -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
-    -Wl,--disable-dynamicbase -Wl,--disable-nxcompat
+    -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh
     # No link time in the header: two builds of one commit are byte-identical.
     -Wl,--no-insert-timestamp)
 
 function(orv_windows_gui target)
-  # An executable always loads at its own base: no relocations needed.
-  target_link_options(${target} PRIVATE ${ORV_PE_FLAGS} -mwindows -Wl,--subsystem,windows:4.0
-    -Wl,--disable-reloc-section)
+  target_link_options(${target} PRIVATE ${ORV_PE_FLAGS} -mwindows -Wl,--subsystem,windows:4.0)
+  target_link_libraries(${target} PRIVATE orv_stack_guard)
 endfunction()
 
 function(orv_windows_console target)
   target_link_options(${target} PRIVATE ${ORV_PE_FLAGS} -Wl,--subsystem,console:4.0)
+  target_link_libraries(${target} PRIVATE orv_stack_guard)
 endfunction()
 
 function(orv_windows_dll target)
   # --kill-at: stdcall exports keep their plain names for GetProcAddress.
   target_link_options(${target} PRIVATE ${ORV_PE_FLAGS} -Wl,--kill-at -Wl,--subsystem,windows:4.0)
+  target_link_libraries(${target} PRIVATE orv_stack_guard)
   set_target_properties(${target} PROPERTIES PREFIX "")
 endfunction()
 

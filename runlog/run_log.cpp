@@ -77,9 +77,7 @@ struct Wording {
     const char* after;
 };
 
-// In the data section, which has room to spare, not beside the texts, which
-// has none (the ship test bounds the program's weight).
-[[gnu::section(".data")]] const Wording kWordings[] = {
+const Wording kWordings[] = {
     {SqlFact::Kind::Driver, Wording::Text, "Driver", "", ""},
     {SqlFact::Kind::ClientLibrary, Wording::Text, "Biblioteca cliente", "", ""},
     {SqlFact::Kind::Database, Wording::Text, "Banco de dados", "", ""},
