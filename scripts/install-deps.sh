@@ -14,7 +14,7 @@ case ${1:-all} in
   all)
     pkgs=("${release_pkgs[@]}" unzip ninja-build g++ googletest libgtest-dev procps strace
           wine wine32:i386 wine64 wine32-tools:i386 gcc-multilib g++-multilib fonts-wine
-          xvfb xauth xdotool imagemagick
+          xvfb xauth xdotool imagemagick pev
           firebird3.0-server firebird3.0-server-core firebird3.0-server-core:i386
           libfbclient2 libfbclient2:i386 firebird3.0-utils)
     ;;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds the Windows tree (the package
-# made by default), the sample package's Windows tree and the native tree,
-# brings up the rig (a private Firebird server, Wine workers each with its own
-# prefix and X display), runs the whole suite with ctest, the tests under Wine
-# side by side over the workers, and stops and removes all it started.
+# made by default), the sample package's Windows tree, the program of a
+# package at the reader's limits and the native tree, brings up the rig (a
+# private Firebird server, Wine workers each with its own prefix and X
+# display), runs the whole suite with ctest, the tests under Wine side by
+# side over the workers, and stops and removes all it started.
 # ORV_JOBS caps the build's and ctest's parallel jobs (default: the cores).
 set -euo pipefail
 
@@ -15,6 +16,8 @@ scripts/install-deps.sh
 orv_build_preset windows
 # Another package, run end to end beside the default one: only what ships.
 orv_build_preset windows-sample --target ship
+# A package at the reader's limits, only weighed: only the program.
+orv_build_preset windows-limits --target orv_program
 orv_build_preset native
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/orv-rig.XXXXXX")

@@ -3,10 +3,11 @@
 // catch (orv::Error, a std::exception), with the runtime's text, its numbers
 // filled in. runtime_probe.exe links the replacement as the program does.
 // The replacement keeps the exceptions being handled per thread: two threads
-// that throw at once each catch their own.
+// that throw at once each catch their own. The stack guard is ours too.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/wine_process.h"
 
@@ -41,6 +42,29 @@ TEST_F(ShippedRuntimeTest, MisusedStringsAndContainersThrowThePlatformsError) {
         const std::string line = std::string("case=") + c.name + " caught=error text=" + c.text + "\n";
         EXPECT_NE(run.out.find(line), std::string::npos) << "expected\n  " << line << "in\n" << run.out;
     }
+}
+
+// A guarded frame whose saved guard was overwritten ends the process at once
+// with the system's code for it; one that stays within its buffer returns.
+// The guard is chosen anew at each start.
+TEST_F(ShippedRuntimeTest, AnOverwrittenFrameEndsTheProcessAndTheGuardDiffersEachStart) {
+    const std::string probe = winToolPath("stack_guard_probe.exe");
+    ASSERT_TRUE(windowsBuildHas(probe));
+    const TestDir dir;
+    const WineRun copies = runWine(dir, probe, {});
+    ASSERT_TRUE(copies.finished && copies.status.exited && copies.status.code == 0)
+        << describe(copies.status) << "\n" << copies.err;
+    EXPECT_NE(copies.out.find("overrun=0xc0000409 within=0x00000000\n"), std::string::npos) << copies.out;
+
+    std::vector<std::string> guards;
+    for (int start = 0; start < 2; ++start) {
+        const WineRun run = runWine(dir, probe, {"guard"});
+        ASSERT_TRUE(run.finished && run.status.exited && run.status.code == 0) << describe(run.status);
+        ASSERT_EQ(run.out.rfind("guard=0x", 0), 0u) << run.out;
+        guards.push_back(trimmed(run.out));
+    }
+    EXPECT_NE(guards[0], "guard=0x00000000");
+    EXPECT_NE(guards[0], guards[1]) << "the same guard at two starts";
 }
 
 }  // namespace

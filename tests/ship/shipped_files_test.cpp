@@ -203,7 +203,7 @@ bool isUnicodeRoutine(const std::string& name) {
     return (!name.empty() && name.back() == 'W') || name.rfind("_w", 0) == 0;
 }
 
-TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
+TEST(ShippedBinariesTest, LoadOnWindows95AndNt4) {
     const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
     ORV_NEED_SHIPPED(exe);
     ASSERT_TRUE(windowsBuildHas(builtDriver()));
@@ -214,7 +214,6 @@ TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
         EXPECT_NE(raw.find("MajorOSystemVersion\t4"), std::string::npos) << raw.substr(0, 2000);
         EXPECT_NE(raw.find("MajorSubsystemVersion\t4"), std::string::npos);
         EXPECT_NE(raw.find("MinorSubsystemVersion\t0"), std::string::npos);
-        EXPECT_EQ(raw.find("DYNAMIC_BASE"), std::string::npos) << "no ASLR flag for the old loaders";
         ASSERT_EQ(imports.count("KERNEL32.DLL"), 1u) << raw;
         EXPECT_EQ(imports.at("KERNEL32.DLL").count("LoadLibraryA"), 1u) << "the reading of the imports works";
         // Only libraries no copy in the start folder can stand in for: the
@@ -228,19 +227,13 @@ TEST(ShippedBinariesTest, LoadOnWindows95AndNt4AndStayLean) {
                 << "imports " << library;
             for (const char* late : {"CreateToolhelp32Snapshot", "Process32First", "Process32Next",
                                      "EnumProcesses", "EnumProcessModules", "GetModuleFileNameExA",
-                                     "InitCommonControlsEx", "GetTickCount64", "SetDllDirectoryA"})
+                                     "InitCommonControlsEx", "GetTickCount64", "SetDllDirectoryA",
+                                     "HeapSetInformation"})
                 EXPECT_EQ(names.count(late), 0u) << late << " imported from " << library;
             for (const std::string& name : names)
                 EXPECT_FALSE(isUnicodeRoutine(name)) << name << " imported from " << library;
         }
     }
-    // The executable alone is all a site needs. The bound holds only while
-    // the build keeps what the README lists under the weight: link-time
-    // optimisation, std::string instantiated in our own code, our own throw
-    // helpers and thread support. A compiler or runtime that defeats one of
-    // them shows here.
-    const auto weight = std::filesystem::file_size(exe);
-    EXPECT_LE(weight, 180u * 1024u) << "the executable weighs " << weight << " bytes";
 }
 
 // The driver library, where a folder holds our own: its entry point by its

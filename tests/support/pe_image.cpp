@@ -28,6 +28,7 @@ public:
         return static_cast<uint16_t>(static_cast<unsigned char>(bytes_[at]) |
                                      static_cast<unsigned char>(bytes_[at + 1]) << 8);
     }
+    size_t size() const { return bytes_.size(); }
     std::string slice(size_t at, size_t size) const {
         need(at, size);
         return bytes_.substr(at, size);
@@ -99,6 +100,7 @@ struct Headers {
 
     uint32_t timeDateStamp() const { return image.u32(pe + 8); }
     uint32_t directoryAddress(unsigned index) const { return image.u32(optional + 96 + 8u * index); }
+    uint32_t directorySize(unsigned index) const { return image.u32(optional + 100 + 8u * index); }
 
     // File offset of a loaded address, or 0 when no section holds it.
     size_t fileOffset(uint32_t address) const {
@@ -116,6 +118,7 @@ struct Headers {
 
 constexpr unsigned kExportDirectory = 0;
 constexpr unsigned kResourceDirectory = 2;
+constexpr unsigned kRelocationDirectory = 5;
 
 // One node of a VS_VERSIONINFO tree: length, value length, type, key, value, children.
 struct VersionNode {
@@ -210,6 +213,57 @@ PeTimeStamps ReadPeTimeStamps(const std::string& path) {
         *field = image.u32(at + 4);
     }
     return stamps;
+}
+
+PeLoaderView ReadPeLoaderView(const std::string& path) {
+    const Image image(path);
+    const Headers headers(image, path);
+    if (image.u16(headers.optional) != 0x10B) throw std::runtime_error(path + " is no 32-bit image");
+    PeLoaderView view;
+    view.imageBase = image.u32(headers.optional + 28);
+    view.dllCharacteristics = image.u16(headers.optional + 70);
+    view.relocationsSize = headers.directorySize(kRelocationDirectory);
+    for (unsigned i = 0; i < headers.sections; ++i) {
+        const size_t header = headers.sectionTable + 40u * i;
+        const std::string name = image.slice(header, 8);
+        view.sections.push_back({name.substr(0, name.find('\0')), image.u32(header + 36)});
+    }
+    return view;
+}
+
+void WriteMovedCopy(const std::string& from, const std::string& to, uint32_t base) {
+    const Image image(from);
+    const Headers headers(image, from);
+    const PeLoaderView view = ReadPeLoaderView(from);
+    if (view.relocationsSize == 0) throw std::runtime_error(from + " has no relocations");
+    std::string bytes = image.slice(0, image.size());
+    const auto put32 = [&bytes](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+    };
+    const uint32_t delta = base - view.imageBase;
+    const size_t start = headers.fileOffset(headers.directoryAddress(kRelocationDirectory));
+    if (start == 0) throw std::runtime_error(from + ": no section holds the relocations");
+    // Blocks of a page's address, the block's size, and 16-bit entries: the
+    // kind in the top 4 bits (3, a 32-bit address; 0, padding), the offset
+    // in the page in the rest.
+    for (size_t block = start; block < start + view.relocationsSize;) {
+        const uint32_t page = image.u32(block);
+        const uint32_t size = image.u32(block + 4);
+        if (size < 8) break;
+        for (size_t entry = block + 8; entry < block + size; entry += 2) {
+            const uint16_t fixup = image.u16(entry);
+            if (fixup >> 12 == 0) continue;
+            if (fixup >> 12 != 3) throw std::runtime_error(from + ": a relocation of kind " + std::to_string(fixup >> 12));
+            const size_t at = headers.fileOffset(page + (fixup & 0xFFFu));
+            if (at == 0) throw std::runtime_error(from + ": a relocation outside every section's data");
+            put32(at, image.u32(at) + delta);
+        }
+        block += size;
+    }
+    put32(headers.optional + 28, base);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + to);
 }
 
 PeVersionInfo ParsePeVersionInfo(const std::string& data) {

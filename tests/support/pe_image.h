@@ -29,6 +29,30 @@ struct PeTimeStamps {
 };
 PeTimeStamps ReadPeTimeStamps(const std::string& path);
 
+// What the loader reads of a 32-bit PE image before it maps it: the base it
+// prefers, the defences it asks for (DllCharacteristics: 0x40 ASLR, 0x100
+// DEP, 0x400 no exception handlers), the size of its relocations, and its
+// sections.
+struct PeSection {
+    std::string name;
+    uint32_t characteristics = 0;  // 0x20000000 executable, 0x80000000 writable
+};
+struct PeLoaderView {
+    uint32_t imageBase = 0;
+    uint16_t dllCharacteristics = 0;
+    uint32_t relocationsSize = 0;
+    std::vector<PeSection> sections;
+};
+PeLoaderView ReadPeLoaderView(const std::string& path);
+
+// Writes a copy of the 32-bit image `from` moved to `base`, as the loader
+// moves it when its preferred base is taken: each of its base relocations
+// applied for the new base, which the copy then names as its preferred one
+// (under Wine a program always loads at that base). An address the
+// relocations miss keeps pointing into the old place. Throws
+// std::runtime_error for an image it cannot move.
+void WriteMovedCopy(const std::string& from, const std::string& to, uint32_t base);
+
 // A VS_VERSIONINFO resource (type #16): the fixed part and, per block of
 // StringFileInfo ("041604E4"), its values (UTF-16 read as UTF-8).
 struct PeVersionInfo {

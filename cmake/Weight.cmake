@@ -1,0 +1,26 @@
+# cmake -DEXE=<file> -DOBJDUMP=<objdump> -DBOUND=<bytes> -P Weight.cmake
+# Prints what a built executable weighs, the size of each of its sections, and
+# its room under the bound (or how far it is over, which the ship test fails).
+file(SIZE "${EXE}" weight)
+execute_process(COMMAND "${OBJDUMP}" -h "${EXE}" OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} cannot read ${EXE}")
+endif()
+get_filename_component(name "${EXE}" NAME)
+set(sections "")
+string(REPLACE "\n" ";" lines "${headers}")
+foreach(line IN LISTS lines)
+  # " 0 .text  0001c5c4  00401000  00401000  00000400  2**2": the size is in hex.
+  if(line MATCHES "^ +[0-9]+ +([^ ]+) +([0-9a-f]+) ")
+    math(EXPR bytes "0x${CMAKE_MATCH_2}")
+    string(APPEND sections " ${CMAKE_MATCH_1} ${bytes}")
+  endif()
+endforeach()
+math(EXPR room "${BOUND} - ${weight}")
+if(room LESS 0)
+  math(EXPR over "0 - ${room}")
+  set(verdict "${over} bytes OVER the bound of ${BOUND}")
+else()
+  set(verdict "${room} bytes under the bound of ${BOUND}")
+endif()
+message("${name}: ${weight} bytes, ${verdict}; sections:${sections}")
