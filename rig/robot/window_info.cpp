@@ -157,6 +157,8 @@ void printWindow(HWND window, int depth, const ProcessNames& names, UINT timeout
         .number("ch", client.bottom)
         .hex("style", static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)))
         .hex("exstyle", static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)))
+        // The module that made it: where the system loaded that program.
+        .hex("instance", static_cast<DWORD>(GetWindowLongA(window, GWL_HINSTANCE)))
         .number("visible", hasOwnVisibleStyle(window) ? 1 : 0)
         .number("enabled", IsWindowEnabled(window) ? 1 : 0);
     if (sameTextIgnoringCase(cls, PROGRESS_CLASSA)) addProgress(record, window, timeoutMs);

@@ -32,13 +32,13 @@ TEST(RobotFormat, RejectsBrokenEscapes) {
 TEST(RobotFormat, DepthsBuildTheTree) {
     const std::string output =
         "window depth=0 hwnd=0x10 parent=0x0 owner=0x0 pid=8 exe=a.exe id=0 class=Top text=T%20x x=1 y=2 w=30 h=40 "
-        "cw=28 ch=20 style=0x94c80000 exstyle=0x101 visible=1 enabled=1\n"
+        "cw=28 ch=20 style=0x94c80000 exstyle=0x101 instance=0x400000 visible=1 enabled=1\n"
         "window depth=1 hwnd=0x11 parent=0x10 owner=0x0 pid=8 exe=a.exe id=5 class=Box text= x=0 y=0 w=9 h=9 "
-        "cw=9 ch=9 style=0x50000000 exstyle=0x0 visible=0 enabled=1\n"
+        "cw=9 ch=9 style=0x50000000 exstyle=0x0 instance=0x400000 visible=0 enabled=1\n"
         "window depth=2 hwnd=0x12 parent=0x11 owner=0x0 pid=8 exe=a.exe id=6 class=msctls_progress32 text= x=1 y=1 "
-        "w=5 h=5 cw=5 ch=5 style=0x50000000 exstyle=0x0 visible=1 enabled=0 pos=2 min=0 max=3\n"
+        "w=5 h=5 cw=5 ch=5 style=0x50000000 exstyle=0x0 instance=0x400000 visible=1 enabled=0 pos=2 min=0 max=3\n"
         "window depth=1 hwnd=0x13 parent=0x10 owner=0x0 pid=8 exe=a.exe id=7 class=Button text=%26OK x=3 y=4 w=5 h=6 "
-        "cw=5 ch=6 style=0x50010000 exstyle=0x0 visible=1 enabled=1\n"
+        "cw=5 ch=6 style=0x50010000 exstyle=0x0 instance=0x400000 visible=1 enabled=1\n"
         "msgbox hwnd=0x10 text=x icon=none\n";
     std::vector<Window> roots = parseWindows(output);
     ASSERT_EQ(roots.size(), 1u);
@@ -67,7 +67,7 @@ TEST(RobotFormat, DepthsBuildTheTree) {
 TEST(RobotFormat, RejectsATreeThatSkipsALevel) {
     const std::string output =
         "window depth=1 hwnd=0x11 parent=0x10 owner=0x0 pid=8 exe= id=5 class=Box text= x=0 y=0 w=9 h=9 "
-        "cw=9 ch=9 style=0x0 exstyle=0x0 visible=0 enabled=1\n";
+        "cw=9 ch=9 style=0x0 exstyle=0x0 instance=0x400000 visible=0 enabled=1\n";
     EXPECT_THROW(parseWindows(output), std::runtime_error);
 }
 

@@ -79,6 +79,7 @@ Window windowFrom(const Record& r) {
     w.clientHeight = static_cast<int>(r.number("ch"));
     w.style = static_cast<unsigned long>(r.unsignedNumber("style"));
     w.exStyle = static_cast<unsigned long>(r.unsignedNumber("exstyle"));
+    w.instance = static_cast<unsigned long>(r.unsignedNumber("instance"));
     w.visible = r.number("visible") != 0;
     w.enabled = r.number("enabled") != 0;
     if (r.has("pos")) w.progress = Progress{r.number("pos"), r.number("min"), r.number("max")};

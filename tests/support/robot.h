@@ -50,6 +50,7 @@ struct Window {
     int clientHeight = 0;
     unsigned long style = 0;
     unsigned long exStyle = 0;
+    unsigned long instance = 0;  // the module that made it: its program's or library's base
     bool visible = false;  // the window's own WS_VISIBLE, whatever its parent's
     bool enabled = false;
     std::optional<Progress> progress;  // for progress bars (msctls_progress32)
