@@ -29,6 +29,9 @@ inline constexpr const char kDatabaseNotFound[] = "       ERRO - Banco de Dados 
 
 // The run's first INSERT, the statement that E2eTest::holdInserts() holds up.
 inline constexpr const char kFirstInsert[] = "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)";
+// The second and the third model's INSERTs, as the run hands them over.
+inline constexpr const char kSecondInsert[] = "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)";
+inline constexpr const char kThirdInsert[] = "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)";
 
 // The sample package, packages/teska-lumen.txt: its own names and texts; the
 // product's texts above are the same in every package.
