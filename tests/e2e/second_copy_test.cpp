@@ -74,7 +74,7 @@ TEST_P(GuardHolderTest, RefusedWhileHeldAndRunsOnceTheHolderIsGone) {
         ASSERT_TRUE(ended.has_value());
         EXPECT_TRUE(ended->exited && ended->code == 0) << describe(*ended);
     } else {
-        holder->kill();  // the guard is left abandoned
+        holder->kill();  // the mutex goes with its only holder (abandoned: abandoned_guard_test.cpp)
     }
     expectRegistered(folder);
 }

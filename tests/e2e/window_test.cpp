@@ -42,10 +42,9 @@ TEST_F(UpdateWindowTest, ShowsItsLayoutWhileTheRunWaitsAndAfterIt) {
     waitUntilWaiting(kFirstInsert);
     robot_.screenshot("waiting");
 
-    // While the statement waits, only what the system keeps can be read:
-    // the memo's text and the bar's position need the program's thread to
-    // answer. The bar at 0 of 3 is seen when the first statement fails
-    // (registration_run_test.cpp).
+    // While the statement waits, what the system keeps is read without the
+    // program's thread (which answers too: the bar's counts during the run
+    // are progress_during_run_test.cpp's).
     const Window form = readWhileBusy(shown.hwnd);
     EXPECT_EQ(form.className, kFormClass);
     EXPECT_EQ(form.text, kFormCaption);
