@@ -26,7 +26,7 @@ constexpr char kOmitted[] = "(omitido: contém um dado sigiloso)";
 void noteFailure(std::string_view label, std::string_view lead, std::string_view more, std::string_view why,
                  std::size_t outside) noexcept {
     const std::size_t own = why.size() - outside;
-    Note(label, {lead, more, {why.data(), own}}, Outside{{why.data() + own, outside}});
+    Note(label, {lead, more, std::string_view(why.data(), own)}, Outside{{why.data() + own, outside}});
 }
 
 void noteFailure(std::string_view label, std::string_view lead, const SqlFact& fact) noexcept {
@@ -63,15 +63,15 @@ void noteSystem() {
 
 // Where one of the access layer's files is, and who named it.
 void noteFile(std::string_view label, const SqlFact& fact) noexcept {
-    if (fact.flag) Note(label, {fact.text, " (indicado em HKCU\\"sv, kAccessLayerSettingsKey, ")"sv});
-    else Note(label, fact.text);
+    if (fact.flag) Note(label, {Name(fact.text), " (indicado em HKCU\\"sv, kAccessLayerSettingsKey, ")"sv});
+    else Note(label, {Name(fact.text)});
 }
 
-// The facts worded as "label: before", then the fact's text, its number or
-// nothing, then "after".
+// The facts worded as "label: before", then the fact's text (a path of a
+// file or folder: Name), its number or nothing, then "after".
 struct Wording {
     SqlFact::Kind kind;
-    enum : unsigned char { Nothing, Text, Count } middle;
+    enum : unsigned char { Nothing, Text, Name, Count } middle;
     const char* label;
     const char* before;
     const char* after;
@@ -79,8 +79,8 @@ struct Wording {
 
 const Wording kWordings[] = {
     {SqlFact::Kind::Driver, Wording::Text, "Driver", "", ""},
-    {SqlFact::Kind::ClientLibrary, Wording::Text, "Biblioteca cliente", "", ""},
-    {SqlFact::Kind::Database, Wording::Text, "Banco de dados", "", ""},
+    {SqlFact::Kind::ClientLibrary, Wording::Name, "Biblioteca cliente", "", ""},
+    {SqlFact::Kind::Database, Wording::Name, "Banco de dados", "", ""},
     {SqlFact::Kind::Started, Wording::Nothing, "Transação", "iniciada", ""},
     {SqlFact::Kind::Committed, Wording::Nothing, "Transação", "confirmada (commit)", ""},
     {SqlFact::Kind::RolledBack, Wording::Nothing, "Transação", "desfeita (rollback)", ""},
@@ -97,8 +97,11 @@ void noteSqlFact(const SqlFact& fact) noexcept {
     for (const Wording& w : kWordings) {
         if (w.kind != fact.kind) continue;
         const Number count(fact.number);
-        Note(w.label, {w.before, w.middle == Wording::Text ? fact.text : w.middle == Wording::Count ? count : ""sv,
-                       w.after});
+        const Part middle = w.middle == Wording::Name    ? Name(fact.text)
+                            : w.middle == Wording::Text  ? Part(fact.text)
+                            : w.middle == Wording::Count ? Part(count)
+                                                         : Part(""sv);
+        Note(w.label, {w.before, middle, w.after});
         return;
     }
     switch (fact.kind) {
@@ -109,10 +112,10 @@ void noteSqlFact(const SqlFact& fact) noexcept {
         noteFile("Registro de drivers"sv, fact);
         break;
     case Kind::OwnDriver:
-        Note("Biblioteca do driver"sv, {fact.text, " ("sv, fact.detail, ")"sv});
+        Note("Biblioteca do driver"sv, {Name(fact.text), " ("sv, fact.detail, ")"sv});
         break;
     case Kind::BuiltInDriver:
-        Note("Biblioteca do driver"sv, {"embutida no programa ("sv, fact.detail, "): "sv, fact.text,
+        Note("Biblioteca do driver"sv, {"embutida no programa ("sv, fact.detail, "): "sv, Name(fact.text),
                                         fact.flag ? " não é o driver deste programa"sv : " não existe"sv});
         break;
     case Kind::Secret:
@@ -155,7 +158,7 @@ void Start(const char* logName, const char* version) noexcept {
         AppendHeader(header, LocalTime(), ProcessId());
         OpenRecord(logName, std::move(header));
         Note("Versão"sv, version);
-        Note("Programa"sv, programPath());
+        Note("Programa"sv, {Name(programPath())});
         noteSystem();
     } catch (...) {
         // Without memory there is no log; the run goes on.
@@ -197,11 +200,11 @@ void NoteFailure(const std::exception& reason) noexcept {
 void NoteUnknownFailure() noexcept { Note("Erro"sv, "exceção desconhecida"sv); }
 
 void NoteLeftovers(std::string_view name, long ended, long found) noexcept {
-    Note("Processos encerrados"sv, {name, ": "sv, Number(ended), " de "sv, Number(found), " encontrado(s)"sv});
+    Note("Processos encerrados"sv, {Name(name), ": "sv, Number(ended), " de "sv, Number(found), " encontrado(s)"sv});
 }
 
 void NoteLeftoversUnchecked(std::string_view name, const std::exception& reason) noexcept {
-    Note("Processos encerrados"sv, {name, ": não verificados: "sv, reason.what()});
+    Note("Processos encerrados"sv, {Name(name), ": não verificados: "sv, reason.what()});
 }
 
 }  // namespace orv::runlog

@@ -34,9 +34,10 @@ std::string Folded(std::string_view text, bool utf8);
 
 // Whether `text` holds one of the folded secrets, in any letter case, as
 // Windows-1252 text or as UTF-8 text, anywhere but inside a folder or file
-// name of `shown` that is longer than the secret. `shown` is the program's
-// own texts that the log shows, folded, each ended by a line break; a name
-// is what lies between '\\', '/', ':' and line breaks. A text from outside
+// name of `shown` that is longer than the secret. `shown` is the paths of
+// the program's facts that the log shows (its folders and files, nothing
+// else of its texts), folded, each ended by a line break; a name is what
+// lies between '\\', '/', ':' and line breaks. A text from outside
 // that repeats such a name (a server's reason naming the database) tells
 // nothing more than the log does anyway.
 bool HoldsSecret(std::string_view text, const std::vector<std::string>& foldedSecrets, std::string_view shown);

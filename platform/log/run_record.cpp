@@ -39,8 +39,9 @@ struct Run {
     std::vector<std::string> items;
     std::size_t noted = 0;
     std::vector<std::string> secrets;  // folded (log_text.h)
-    // The program's own texts of the items, each ended by a line break: a
-    // secret inside one of their names counts for nothing (log_text.h).
+    // The paths of the program's facts the items show, each ended by a line
+    // break: a secret inside one of their names counts for nothing
+    // (log_text.h).
     std::string shown;
 
     void forget() noexcept {
@@ -59,13 +60,13 @@ Run current;
 
 Run& run() { return current; }
 
-void item(Run& r, std::string_view label, std::initializer_list<std::string_view> parts, std::string_view outside) {
+void item(Run& r, std::string_view label, std::initializer_list<Part> parts, std::string_view outside) {
     std::string own;
     // Past what the log shows, enough to find a secret across the cut.
     constexpr std::size_t kKept = 2 * kMaxValue;
-    for (const std::string_view part : parts) {
-        const std::string_view text(part.data(), std::min(part.size(), kKept - own.size()));
-        r.shown.append(text.data(), text.size()) += '\n';
+    for (const Part& part : parts) {
+        const std::string_view text(part.text().data(), std::min(part.text().size(), kKept - own.size()));
+        if (part.isName()) r.shown.append(text.data(), text.size()) += '\n';
         own.append(text.data(), text.size());
     }
     outside = std::string_view(outside.data(), std::min(outside.size(), kKept - own.size()));
@@ -179,7 +180,7 @@ void OpenRecord(const char* logName, std::string header) noexcept {
     r.header = std::move(header);
 }
 
-void Note(std::string_view label, std::initializer_list<std::string_view> parts, Outside outside) noexcept {
+void Note(std::string_view label, std::initializer_list<Part> parts, Outside outside) noexcept {
     try {
         Run& r = run();
         if (r.noted <= kMaxNotedBytes) item(r, label, parts, outside.text);

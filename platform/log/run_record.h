@@ -40,16 +40,40 @@ struct Outside {
     std::string_view text;
 };
 
+// One of an item's own parts: the program's words or facts, or, made by
+// Name(), a path of its facts (a folder or a file, as the block shows it).
+class Part {
+public:
+    Part(std::string_view text) noexcept : text_(text) {}
+    Part(const char* text) noexcept : text_(text) {}
+    Part(const std::string& text) noexcept : text_(text) {}
+    Part(const Number& number) noexcept : text_(number) {}
+
+    std::string_view text() const noexcept { return text_; }
+    bool isName() const noexcept { return name_; }
+
+private:
+    friend Part Name(std::string_view path) noexcept;
+    std::string_view text_;
+    bool name_ = false;
+};
+inline Part Name(std::string_view path) noexcept {
+    Part part(path);
+    part.name_ = true;
+    return part;
+}
+
 // One item of the record, in the order noted: "label: ", the program's own
 // parts one after the other, then the text from outside, if any (8-bit text).
-void Note(std::string_view label, std::initializer_list<std::string_view> parts, Outside outside = {}) noexcept;
+void Note(std::string_view label, std::initializer_list<Part> parts, Outside outside = {}) noexcept;
 inline void Note(std::string_view label, std::string_view value) noexcept { Note(label, {value}); }
 
 // A text that must never reach the log (8-bit, Windows-1252): a text from
 // outside of this run that holds it, in any letter case, as 8-bit or as UTF-8
 // text, is written as the note CloseRecord is given, whenever it was noted.
-// Where it lies only inside a folder or file name of the program's facts that
-// is longer than it, it counts for nothing: the log shows that name anyway.
+// Where it lies only inside a folder or file name of a path the record shows
+// (Name) that is longer than it, it counts for nothing: the log shows that
+// name anyway. Inside any other text of the program's it still counts.
 // Texts under three characters are left alone (they would blot out most
 // reasons, and are guessed anyway).
 void Conceal(std::string_view secret) noexcept;

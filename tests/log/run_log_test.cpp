@@ -1,6 +1,7 @@
 // A whole block: Start, notes, Finish, written to $TEMP natively.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +171,28 @@ TEST_F(RunLogBlockTest, OfAFailureOnlyTheDriversTextIsCheckedForSecrets) {
     ASSERT_GE(items.size(), expected.size());
     const std::vector<std::string> last(items.end() - static_cast<std::ptrdiff_t>(expected.size()), items.end());
     EXPECT_EQ(last, expected);
+}
+
+// Only a path of the program's facts excuses a secret that lies inside one of
+// its names: the program's other words, however long, excuse nothing, even
+// where a text from outside repeats them.
+TEST_F(RunLogBlockTest, OnlyAShownPathExcusesASecretInsideIt) {
+    const std::string omitted = "(omitido: cont\xE9m um dado sigiloso)";
+    Start("run.log", "1");
+    Conceal("failed");
+    NoteConnectionNotOpened(DatabaseError({"attaching failed (result 1)"}, "attaching failed (result 1)"));
+    TellSql({SqlFact::Kind::Database, "C:\\Dados\\NOT_FAILED_YET.FDB"});
+    NoteFailure(DatabaseError({"opening failed (result 1)"}, "no such file C:\\Dados\\NOT_FAILED_YET.FDB"));
+    Finish(1);
+
+    const std::vector<test::LogBlock> blocks = test::ParseLogBlocks(test::readBytes(log_));
+    ASSERT_EQ(blocks.size(), 1u);
+    const std::vector<std::string>& items = blocks.front().items;
+    for (const std::string& expected :
+         {"Conex\xE3o: n\xE3o aberta: attaching failed (result 1): " + omitted,
+          std::string("Banco de dados: C:\\Dados\\NOT_FAILED_YET.FDB"),
+          std::string("Erro: opening failed (result 1): no such file C:\\Dados\\NOT_FAILED_YET.FDB")})
+        EXPECT_NE(std::find(items.begin(), items.end(), expected), items.end()) << expected;
 }
 
 TEST_F(RunLogBlockTest, ConcealedTextsAreForgottenWithTheRun) {
