@@ -118,8 +118,8 @@ bool TForm1::RegisterModels() {
     } catch (const CallGivenUp&) {
         // told as it was given up
     } catch (const std::exception& e) {
-        // Any other failure, of either thread (no thread for the work, the
-        // memory): the work's keep their kind across.
+        // Any other failure, of either thread (no thread for the work, no
+        // memory): the work's keep their kind across, so it is told whole.
         runlog::NoteFailure(e);
     }
     running_ = false;
