@@ -81,6 +81,17 @@ protected:
         EXPECT_TRUE(endedWith(status, 1)) << describe(status);
         EXPECT_LT(gone, kDetachBound.count() - 1.0) << "the way out waited on the server";
     }
+    // Wine's end of the session, which the program does not refuse; then
+    // the program ends by itself, with exit code 1 (wineboot would end it
+    // with 0).
+    void endTheSession(ProgramRun& run) {
+        const test::WineRun ending = test::runWine(dir_, "wineboot", {"--end-session"});
+        ASSERT_TRUE(ending.finished);
+        EXPECT_TRUE(endedWith(ending.status, 0)) << "the end refused? " << describe(ending.status) << "\n"
+                                                 << ending.err;
+        const test::ExitStatus status = run.finish();
+        EXPECT_TRUE(endedWith(status, 1)) << "the program did not end by itself: " << describe(status);
+    }
     // Once the server no longer has the run's attachment: it noticed that the
     // program is gone, and undid what the program left uncommitted.
     void waitUntilDetached(const ProgramRun& run) {
@@ -235,7 +246,8 @@ TEST_F(HungServerTest, StoppedWhileTheSuccessBoxIsUpTheProcessGoesSoonAfterOk) {
 // Wine's end of the session (wineboot --end-session) asks every program of
 // the prefix with a window (WM_QUERYENDSESSION, then WM_ENDSESSION to each of
 // its top-level windows, the hidden application window first) and ends with
-// exit code 0 any that is still there after that.
+// exit code 0 any that is still there after that. In the middle of the run,
+// and while the success box is up.
 TEST_F(HungServerTest, SessionEndDuringTheRunIsLoggedAndEndsTheProgram) {
     createModelo(kRows);
     const std::vector<Row> before = modelo();
@@ -245,11 +257,7 @@ TEST_F(HungServerTest, SessionEndDuringTheRunIsLoggedAndEndsTheProgram) {
     ProgramRun run(folder);
     mainWindow(run);
     waitUntilWaiting(kFirstInsert);
-    const test::WineRun ending = test::runWine(dir_, "wineboot", {"--end-session"});
-    ASSERT_TRUE(ending.finished);
-    EXPECT_TRUE(endedWith(ending.status, 0)) << describe(ending.status) << "\n" << ending.err;
-    const test::ExitStatus status = run.finish();
-    EXPECT_TRUE(endedWith(status, 1)) << "the program did not end by itself: " << describe(status);
+    endTheSession(run);
 
     waitUntilDetached(run);
     lock.reset();
@@ -261,6 +269,23 @@ TEST_F(HungServerTest, SessionEndDuringTheRunIsLoggedAndEndsTheProgram) {
     EXPECT_EQ(log.items[log.items.size() - 2],
               "Sess\xE3o do Windows: encerrada durante a execu\xE7\xE3o, que foi interrompida; a transa\xE7\xE3o "
               "fica a cargo do servidor, que a desfaz se n\xE3o foi confirmada");
+    EXPECT_EQ(log.items.back(), kFailure);
+}
+
+TEST_F(HungServerTest, SessionEndOutsideTheRunIsLoggedAndEndsTheProgram) {
+    createModelo(kRows);
+    const ProgramFolder folder = install();
+
+    ProgramRun run(folder);
+    const MessageBoxInfo box = messageBox(run, kBoxCaption);
+    ASSERT_EQ(box.text, kDoneBox);
+    endTheSession(run);
+
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})));
+    const test::LogBlock log = block();
+    ASSERT_GE(log.items.size(), 3u);
+    EXPECT_EQ(log.items[log.items.size() - 3], "Transa\xE7\xE3o: confirmada (commit)");
+    EXPECT_EQ(log.items[log.items.size() - 2], "Sess\xE3o do Windows: encerrada; o programa terminou com ela");
     EXPECT_EQ(log.items.back(), kFailure);
 }
 
