@@ -11,6 +11,9 @@ public:
     orv::TSQLConnection* SQLConnection1 = nullptr;
 
     void DataModuleCreate(orv::TObject* Sender);
+    // The end of the connection, once the run is over: the detach waits for
+    // the server ORV_DETACH_SECONDS at most, and is given up past that.
+    void Disconnect() noexcept;
 };
 
 extern TDM* DM;

@@ -21,6 +21,11 @@ using namespace std::string_view_literals;
 // What a text from outside holding a secret shows instead.
 constexpr char kOmitted[] = "(omitido: contém um dado sigiloso)";
 
+// A call the server did not answer within its bound, and what became of the run.
+constexpr char kNoAnswer[] = "sem resposta do servidor em ";
+constexpr char kRunGivenUp[] =
+    " s: execução abandonada; o servidor desfaz a transação quando perceber que a conexão caiu";
+
 // "label: " `lead` `more` and a failure's text `why`, whose last `outside`
 // bytes come from outside, the program's own words before them.
 void noteFailure(std::string_view label, std::string_view lead, std::string_view more, std::string_view why,
@@ -139,6 +144,23 @@ void noteSqlFact(const SqlFact& fact) noexcept {
     case Kind::NotExecuted:
         noteFailure("Comando"sv, fact.text, " => falhou: "sv, fact.detail, static_cast<std::size_t>(fact.number));
         break;
+    case Kind::UnansweredStart:
+        Note("Transação"sv, {"início "sv, kNoAnswer, Number(fact.number), kRunGivenUp});
+        break;
+    case Kind::UnansweredStatement:
+        Note("Comando"sv, {fact.text, " => "sv, kNoAnswer, Number(fact.number), kRunGivenUp});
+        break;
+    case Kind::UnansweredRollback:
+        Note("Transação"sv, {"rollback "sv, kNoAnswer, Number(fact.number), kRunGivenUp});
+        break;
+    case Kind::UnansweredCommit:
+        Note("Transação"sv, {"commit "sv, kNoAnswer, Number(fact.number),
+                             " s: execução abandonada; não se sabe se os modelos foram registrados, "
+                             "e executar a atualização de novo é seguro"sv});
+        break;
+    case Kind::UnansweredDetach:
+        Note("Conexão"sv, {"desconexão "sv, kNoAnswer, Number(fact.number), " s: abandonada"sv});
+        break;
     default:
         break;  // worded above
     }
@@ -198,6 +220,12 @@ void NoteFailure(const std::exception& reason) noexcept {
 }
 
 void NoteUnknownFailure() noexcept { Note("Erro"sv, "exceção desconhecida"sv); }
+
+void NoteSessionEnd(bool duringTheRun) noexcept {
+    Note("Sessão do Windows"sv, duringTheRun ? "encerrada durante a execução, que foi interrompida; a transação "
+                                               "fica a cargo do servidor, que a desfaz se não foi confirmada"sv
+                                             : "encerrada; o programa terminou com ela"sv);
+}
 
 void NoteLeftovers(std::string_view name, long ended, long found) noexcept {
     Note("Processos encerrados"sv, {Name(name), ": "sv, Number(ended), " de "sv, Number(found), " encontrado(s)"sv});

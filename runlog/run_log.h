@@ -43,6 +43,10 @@ void NoteConnectionNotOpened(const std::exception& reason) noexcept;
 void NoteFailure(const std::exception& reason) noexcept;
 void NoteUnknownFailure() noexcept;
 
+// The Windows session ends, the program with it: `duringTheRun` while the
+// registration's database work runs, its transaction left to the server.
+void NoteSessionEnd(bool duringTheRun) noexcept;
+
 // The leftover clearing: of the processes running `name`, how many were
 // found and how many of those ended; or that they could not be looked for.
 void NoteLeftovers(std::string_view name, long ended, long found) noexcept;

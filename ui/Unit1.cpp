@@ -11,7 +11,9 @@
 #include "data/server_waits.h"
 #include "orv_package.h"
 #include "platform/forms/application.h"
+#include "platform/os/call_watch.h"
 #include "platform/os/error.h"
+#include "platform/sql/database_error.h"
 #include "platform/sql/sql_transaction.h"
 #include "process/terminate_processes.h"
 #include "ui/model_statements.h"
@@ -33,6 +35,12 @@ using package::kModels;
 // another workstation at the same time waits for this one and then replaces
 // its rows, instead of both inserting them.
 const TransactionOptions kRegistration = {ORV_LOCK_WAIT_SECONDS, "MODELO"};
+
+// No call to the server waits longer than this, the lock wait included: a
+// server that stopped answering (a frozen machine, a network gone in the
+// middle of a request) would otherwise keep the run waiting for ever.
+constexpr unsigned long kCallBound = ORV_SERVER_CALL_SECONDS * 1000UL;
+static_assert(ORV_SERVER_CALL_SECONDS > ORV_LOCK_WAIT_SECONDS, "a lock wait is one call");
 
 const char kLeftoverProcess[] = ORV_PACKAGE_LEFTOVER;
 const char kRunning[] = "Atualizando, aguarde...";
@@ -83,7 +91,8 @@ void TForm1::RunStatement(const char* sql) {
 // lock wait itself the transaction is tried again, which is safe since a try
 // replaces the rows whole; the bar counts each try afresh. The database work
 // runs aside, so that the window answers while it waits on somebody else's
-// lock or on the server; only this thread touches the window.
+// lock or on the server; only this thread touches the window. A call the
+// server leaves unanswered past its bound is given up, and the run with it.
 bool TForm1::RegisterModels() {
     std::atomic<int> replaced{0};  // models of the current try, told by the work's thread
     auto work = [this, &replaced](const TApplication::Nudge& nudge) {
@@ -99,17 +108,22 @@ bool TForm1::RegisterModels() {
         });
     };
     auto showProgress = [this, &replaced] { ProgressBar1->SetPosition(replaced); };
+    running_ = true;
     try {
-        Application->RunAside(work, showProgress);
+        Application->RunAside(work, showProgress, DM->SQLConnection1->Calls(), kCallBound);
+        running_ = false;
         return true;
-    } catch (const SystemError& e) {
-        // This thread's own part failed (no thread for the work, the bar):
-        // the work's failures were told as they came, this one is told here.
+    } catch (const DatabaseError&) {
+        // told as it came (sql_facts.h)
+    } catch (const CallGivenUp&) {
+        // told as it was given up
+    } catch (const std::exception& e) {
+        // Any other failure, of either thread (no thread for the work, no
+        // memory): the work's keep their kind across, so it is told whole.
         runlog::NoteFailure(e);
-        return false;
-    } catch (const std::exception&) {
-        return false;
     }
+    running_ = false;
+    return false;
 }
 
 void TForm1::Report(const char* labelText, const char* boxText, UINT icon) {

@@ -25,6 +25,9 @@ public:
     // True once the package's models were committed and the run's report of
     // it shown: a run that fails after the commit counts as failed.
     bool RegistrationSucceeded() const noexcept { return succeeded_; }
+    // True while the registration's database work runs (it may be inside
+    // its transaction).
+    bool RegistrationRunning() const noexcept { return running_; }
 
 private:
     bool RegisterModels();
@@ -33,6 +36,7 @@ private:
     void ReportFailure() noexcept;
 
     bool succeeded_ = false;
+    bool running_ = false;
 };
 
 extern TForm1* Form1;

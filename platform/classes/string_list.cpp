@@ -22,6 +22,16 @@ std::string TStringList::Value(const std::string& key) const {
     return line.substr(line.find('=') + 1);
 }
 
+void TStringList::SetValue(const std::string& key, const std::string& value) {
+    const int i = IndexOfName(key);
+    if (i < 0) {
+        Add(key + "=" + value);
+        return;
+    }
+    std::string& line = lines_[static_cast<size_t>(i)];
+    line.replace(line.find('=') + 1, std::string::npos, value);
+}
+
 std::string TStringList::Text() const {
     std::string text;
     for (const auto& line : lines_) {

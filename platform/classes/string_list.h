@@ -16,6 +16,9 @@ public:
     int IndexOfName(const std::string& key) const;
     // The value of the first line with that key; empty when there is none.
     std::string Value(const std::string& key) const;
+    // Makes `value` the value of the first line with that key (the key as
+    // that line spells it), or adds "key=value" when there is none.
+    void SetValue(const std::string& key, const std::string& value);
     // The lines joined with CR LF after each.
     std::string Text() const;
 

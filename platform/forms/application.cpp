@@ -2,9 +2,11 @@
 
 #include "platform/forms/default_title.h"
 #include "platform/forms/form.h"
+#include "platform/forms/wake_mask.h"
 #include "platform/os/dynlib.h"
 #include "platform/os/error.h"
 #include "platform/os/executable.h"
+#include "platform/os/system_version.h"
 #include "platform/os/worker_thread.h"
 
 namespace orv {
@@ -14,12 +16,6 @@ TApplication* Application = nullptr;
 namespace {
 
 const char kApplicationClass[] = "TApplication";
-
-// Every kind of message, as the 95 family and NT 4 name them: the headers'
-// QS_ALLINPUT adds later kinds (raw input, touch), which make those systems
-// and Windows 2000 refuse the wait.
-constexpr DWORD kEveryMessage =
-    QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_SENDMESSAGE | QS_HOTKEY;
 
 // The title the platform gives an application until the program names it
 // (the notice of a refused second copy shows it), made as the platform
@@ -121,25 +117,38 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::RunAside(void (*work)(void*, const Nudge&), void* workContext, void (*onNudge)(void*),
-                            void* nudgeContext) {
+                            void* nudgeContext, CallWatch& calls, unsigned long bound) {
     struct Aside {
         void (*work)(void*, const Nudge&);
         void* context;
         Nudge nudge;
     };
+    // Every kind of message the system names (wake_mask.h): the kinds of
+    // later systems make older ones refuse the wait.
+    const DWORD wakeMask = MessageWakeMask(ReadSystemVersion());
     const UniqueHandle nudged(check(CreateEventA(nullptr, FALSE, FALSE, nullptr), "CreateEventA"));
     Aside aside{work, workContext, Nudge(nudged.get())};
-    const WorkerThread worker([](void* a) { auto& it = *static_cast<Aside*>(a); it.work(it.context, it.nudge); },
-                              &aside);
+    WorkerThread worker([](void* a) { auto& it = *static_cast<Aside*>(a); it.work(it.context, it.nudge); }, &aside);
     const HANDLE waited[] = {worker.Ended(), nudged.get()};
+    // Should the system refuse the wait for messages too, the work is still
+    // waited for within the bound, the windows unanswered meanwhile.
+    bool pumping = true;
     for (;;) {
-        ProcessMessages();
-        const DWORD woken = MsgWaitForMultipleObjects(2, waited, FALSE, INFINITE, kEveryMessage);
+        if (pumping) ProcessMessages();
+        const DWORD timeout = calls.UntilPast(bound);
+        const DWORD woken = pumping ? MsgWaitForMultipleObjects(2, waited, FALSE, timeout, wakeMask)
+                                    : WaitForMultipleObjects(2, waited, FALSE, timeout);
         if (woken == WAIT_OBJECT_0) break;
-        if (woken == WAIT_OBJECT_0 + 1) onNudge(nudgeContext);
-        if (woken == WAIT_FAILED) {
-            WaitForSingleObject(worker.Ended(), INFINITE);
-            break;
+        if (woken == WAIT_OBJECT_0 + 1) {
+            onNudge(nudgeContext);
+        } else if (woken == WAIT_TIMEOUT) {
+            if (calls.GiveUpPast(bound)) {
+                worker.LetGo();
+                throw CallGivenUp();
+            }
+        } else if (woken == WAIT_FAILED) {
+            if (!pumping) Sleep(10);
+            pumping = false;
         }
     }
     onNudge(nudgeContext);
@@ -156,6 +165,8 @@ LRESULT TApplication::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
         mainForm_->Close();
         return 0;
     }
+    // Every top-level window of the process is told, this hidden one too.
+    if (message == WM_ENDSESSION && wParam && onSessionEnd_) onSessionEnd_();
     return DefWindowProcA(window, message, wParam, lParam);
 }
 

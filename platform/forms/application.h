@@ -9,6 +9,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/forms/window_class.h"
+#include "platform/os/call_watch.h"
 #include "platform/os/handle.h"
 
 namespace orv {
@@ -58,11 +59,14 @@ public:
     // keep answering however long the work waits; returns once it has ended,
     // and throws what it threw, or SystemError when no thread can be made.
     // Whenever the work calls nudge(), `onNudge()` runs here, where the
-    // windows may be touched; once more at the end.
+    // windows may be touched; once more at the end. A call of the work that
+    // `calls` watches and that lasts `bound` milliseconds is given up: then
+    // RunAside throws CallGivenUp without waiting for the work any longer,
+    // its thread left inside that call to the end of the process.
     template <class Work, class OnNudge>
-    void RunAside(Work& work, OnNudge& onNudge) {
+    void RunAside(Work& work, OnNudge& onNudge, CallWatch& calls, unsigned long bound) {
         RunAside([](void* w, const Nudge& nudge) { (*static_cast<Work*>(w))(nudge); }, &work,
-                 [](void* n) { (*static_cast<OnNudge*>(n))(); }, &onNudge);
+                 [](void* n) { (*static_cast<OnNudge*>(n))(); }, &onNudge, calls, bound);
     }
     class Nudge {
     public:
@@ -76,17 +80,25 @@ public:
     // The standard error box for an exception that escaped an event handler.
     void ShowException(const std::exception& e);
 
+    // Called when the Windows session ends (WM_ENDSESSION), from whatever
+    // loop handles messages then: the system may end the process as soon as
+    // it returns.
+    using SessionEndHandler = void (*)() noexcept;
+    void SetOnSessionEnd(SessionEndHandler handler) noexcept { onSessionEnd_ = handler; }
+
 private:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void NoteCreated(TComponent& object);
     bool ProcessMessage();
-    void RunAside(void (*work)(void*, const Nudge&), void* workContext, void (*onNudge)(void*), void* nudgeContext);
+    void RunAside(void (*work)(void*, const Nudge&), void* workContext, void (*onNudge)(void*), void* nudgeContext,
+                  CallWatch& calls, unsigned long bound);
     void loadCommonControls();
 
     std::string title_;
     UniqueWindow window_;
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    SessionEndHandler onSessionEnd_ = nullptr;
 };
 
 // The one application object of the process (set while it exists).

@@ -7,6 +7,7 @@
 
 #include "log_file.h"
 #include "log_folder.h"
+#include "platform/os/spin_lock.h"
 #include "platform/os/system_version.h"
 
 #ifdef _WIN32
@@ -57,6 +58,9 @@ struct Run {
 // Made before WinMain runs (its members need no code to start), and used
 // only after.
 Run current;
+// The work's thread notes the database's facts while the window's may close
+// the record (the Windows session ending in the middle of the run).
+SpinLock currentLock;
 
 Run& run() { return current; }
 
@@ -173,6 +177,7 @@ Number::Number(long value) noexcept : start_(sizeof text_) {
 }
 
 void OpenRecord(const char* logName, std::string header) noexcept {
+    const SpinLockHold hold(currentLock);
     Run& r = run();
     r.forget();
     r.open = true;
@@ -181,6 +186,7 @@ void OpenRecord(const char* logName, std::string header) noexcept {
 }
 
 void Note(std::string_view label, std::initializer_list<Part> parts, Outside outside) noexcept {
+    const SpinLockHold hold(currentLock);
     try {
         Run& r = run();
         if (r.noted <= kMaxNotedBytes) item(r, label, parts, outside.text);
@@ -190,6 +196,7 @@ void Note(std::string_view label, std::initializer_list<Part> parts, Outside out
 }
 
 void Conceal(std::string_view secret) noexcept {
+    const SpinLockHold hold(currentLock);
     try {
         if (secret.size() < kMinSecret) return;
         // A text that holds a long secret holds its start too.
@@ -201,6 +208,7 @@ void Conceal(std::string_view secret) noexcept {
 }
 
 void CloseRecord(std::string_view lastLabel, std::string_view lastValue, std::string_view omitted) noexcept {
+    const SpinLockHold hold(currentLock);
     Run& r = run();
     try {
         if (r.open) {

@@ -2,9 +2,9 @@
 // record of the exceptions being handled, which the runtime keeps per thread
 // in thread-local storage that the win32 thread model only emulates, and the
 // lock around its reserve of memory for exceptions. The program has its own
-// thread and, while the run waits on the database, one more (worker_thread.h):
-// each thread keeps a record of its own, in one slot of the system's
-// thread-local storage. With the runtime's go some 4 KB of code and its
+// thread and, while it waits on the database, one more at a time (the run's
+// work, then the detach: worker_thread.h): each thread keeps a record of its
+// own, in one slot of the system's thread-local storage. With the runtime's go some 4 KB of code and its
 // Unicode semaphore import (a routine the 95 family only stubs).
 //
 // Every routine the runtime's code calls here is defined, and only those:
@@ -24,10 +24,10 @@ struct Record {
 };
 
 // One record for each thread, given to a thread when it first asks: the
-// program's own, and the one it starts a run to wait on the database
-// (worker_thread.h), with room to spare. Never given back: a thread that
-// ended leaves its record unused.
-Record records[4];
+// program's own, the run's work and the detach (worker_thread.h), with room
+// to spare. Never given back: a thread that ended, or that was given up
+// inside a call, leaves its record unused. All zero: no weight in the file.
+Record records[8];
 LONG recordsGiven = 0;
 DWORD slot = TLS_OUT_OF_INDEXES;
 

@@ -1,7 +1,5 @@
 #include "worker_thread.h"
 
-#include <exception>
-
 #include "platform/os/error.h"
 
 namespace orv {
@@ -12,24 +10,22 @@ WorkerThread::WorkerThread(void (*routine)(void*), void* context) : routine_(rou
     thread_.reset(check(CreateThread(nullptr, 0, &WorkerThread::Start, this, 0, &id), "CreateThread"));
 }
 
-WorkerThread::~WorkerThread() { WaitForSingleObject(thread_.get(), INFINITE); }
+WorkerThread::~WorkerThread() {
+    if (!letGo_) WaitForSingleObject(thread_.get(), INFINITE);
+}
 
 DWORD WINAPI WorkerThread::Start(void* self) noexcept {
     auto& worker = *static_cast<WorkerThread*>(self);
     try {
         worker.routine_(worker.context_);
-    } catch (const std::exception& e) {
-        worker.failed_ = true;
-        worker.failure_ = e.what();
     } catch (...) {
-        worker.failed_ = true;
-        worker.failure_ = "unknown exception";
+        worker.failure_ = std::current_exception();
     }
     return 0;
 }
 
 void WorkerThread::RethrowFailure() const {
-    if (failed_) throw Error(failure_);
+    if (failure_) std::rethrow_exception(failure_);
 }
 
 }  // namespace orv

@@ -1,11 +1,22 @@
 #include "driver_connection.h"
 
+#include "platform/classes/text.h"
 #include "platform/sql/database_error.h"
 #include "platform/sql/driver_library.h"
+#include "platform/sql/sql_facts.h"
 
 namespace orv {
 
-DriverConnection::DriverConnection(const DriverLibrary& library) : api_(library.api()) {
+namespace {
+
+CallWatch::Call call(SqlFact::Kind unanswered, std::string_view text = {}) {
+    return {static_cast<int>(unanswered), text};
+}
+
+}  // namespace
+
+DriverConnection::DriverConnection(const DriverLibrary& library, CallWatch& calls)
+    : api_(library.api()), calls_(calls) {
     const DbxResult result = api_.create_connection(library.driver(), &connection_);
     if (result != DBX_OK || !connection_)
         throw DatabaseError({"the driver refused a connection (result ", std::to_string(result), ")"}, {});
@@ -37,11 +48,17 @@ void DriverConnection::attach(const std::string& database, const std::string& us
     throwIfRefused(api_.attach(connection_, database.c_str(), user.c_str(), password.c_str()), "attaching");
 }
 
-void DriverConnection::detach() { throwIfRefused(api_.detach(connection_), "detaching"); }
+void DriverConnection::detach() {
+    throwIfRefused(watched(call(SqlFact::Kind::UnansweredDetach), [this] { return api_.detach(connection_); }),
+                   "detaching");
+}
 
 int64_t DriverConnection::execute(const std::string& sql, int32_t rowsetSize) {
     int64_t rows = 0;
-    throwIfRefused(api_.execute(connection_, sql.c_str(), rowsetSize, &rows), "executing a statement");
+    const DbxResult result = watched(call(SqlFact::Kind::UnansweredStatement, trim(sql)), [&] {
+        return api_.execute(connection_, sql.c_str(), rowsetSize, &rows);
+    });
+    throwIfRefused(result, "executing a statement");
     return rows;
 }
 
@@ -50,10 +67,18 @@ void DriverConnection::startTransaction(const TransactionOptions& options) {
     asked.size = sizeof asked;
     asked.lock_timeout = options.lockTimeoutSeconds;
     asked.reserved_table = options.reservedTable.empty() ? nullptr : options.reservedTable.c_str();
-    throwIfRefused(api_.start_transaction_with(connection_, &asked), "starting a transaction");
+    throwIfRefused(watched(call(SqlFact::Kind::UnansweredStart),
+                           [&] { return api_.start_transaction_with(connection_, &asked); }),
+                   "starting a transaction");
 }
-void DriverConnection::commit() { throwIfRefused(api_.commit(connection_), "committing"); }
-void DriverConnection::rollback() { throwIfRefused(api_.rollback(connection_), "rolling back"); }
+void DriverConnection::commit() {
+    throwIfRefused(watched(call(SqlFact::Kind::UnansweredCommit), [this] { return api_.commit(connection_); }),
+                   "committing");
+}
+void DriverConnection::rollback() {
+    throwIfRefused(watched(call(SqlFact::Kind::UnansweredRollback), [this] { return api_.rollback(connection_); }),
+                   "rolling back");
+}
 
 ServerInfo DriverConnection::server() const {
     DbxServerInfo info{};

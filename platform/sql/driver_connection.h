@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/include/dbxdriver.h"
+#include "platform/os/call_watch.h"
 #include "platform/sql/transaction_options.h"
 
 namespace orv {
@@ -17,10 +18,12 @@ struct ServerInfo {
 };
 
 // Each operation but the options throws DatabaseError, with the driver's text,
-// when the driver refuses.
+// when the driver refuses. `calls` watches the operations that may wait on
+// the server once attached (the transactions, the statements, the detach):
+// each throws CallGivenUp instead once one of them was given up.
 class DriverConnection {
 public:
-    explicit DriverConnection(const DriverLibrary& library);
+    DriverConnection(const DriverLibrary& library, CallWatch& calls);
     // Frees the connection (the driver detaches it if still attached).
     ~DriverConnection();
     DriverConnection(const DriverConnection&) = delete;
@@ -40,8 +43,17 @@ public:
 private:
     // Throws DatabaseError with the driver's text unless `result` is DBX_OK.
     void throwIfRefused(DbxResult result, const char* operation) const;
+    // The driver's routine, watched as `call`.
+    template <class Routine>
+    DbxResult watched(CallWatch::Call call, const Routine& routine) {
+        calls_.Begin(call);
+        const DbxResult result = routine();
+        calls_.End();
+        return result;
+    }
 
     const DbxDriverApi& api_;
+    CallWatch& calls_;
     DbxConnection* connection_ = nullptr;
 };
 

@@ -46,8 +46,8 @@ void transactionStep(const Step& step, Fact done, Fact failed) {
 // The loaded driver and its attached connection; the connection goes first.
 struct TSQLConnection::Session {
     Session(const DriverChoice& choice, const std::string& entryPoint, const std::string& vendorLib,
-            const std::string& errorResourceFile)
-        : library(choice, entryPoint, vendorLib, errorResourceFile), connection(library) {}
+            const std::string& errorResourceFile, CallWatch& calls)
+        : library(choice, entryPoint, vendorLib, errorResourceFile), connection(library, calls) {}
 
     DriverLibrary library;
     DriverConnection connection;
@@ -59,7 +59,15 @@ TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {
     definitionsFileFromSetting_ = found.fromSetting;
 }
 
-TSQLConnection::~TSQLConnection() = default;  // the session frees the connection and unloads the driver
+// The session frees the connection and unloads the driver; but not while a
+// thread given up may still be inside them.
+TSQLConnection::~TSQLConnection() {
+    if (calls_.GivenUp()) static_cast<void>(session_.release());
+}
+
+void TSQLConnection::ServerCalls::OnGivenUp(const Call& call, unsigned long bound) noexcept {
+    TellSql({static_cast<Fact>(call.kind), call.text, {}, static_cast<long>(bound / 1000)});
+}
 
 void TSQLConnection::SetProperty(const std::string& name, const PropertyValue& value) {
     if (name == "ConnectionName")
@@ -130,7 +138,7 @@ void TSQLConnection::Open() {
     if (database.empty()) throw Error({"connection ", connectionName_, " names no database"});
 
     auto session = std::make_unique<Session>(driver, getDriverFunc_, vendorLib_,
-                                             ParamValue(params_, "ErrorResourceFile"));
+                                             ParamValue(params_, "ErrorResourceFile"), calls_);
     driver.held = HeldFile();  // the library is loaded: its file may go
     DriverConnection& connection = session->connection;
     for (const DriverOption& o : OptionsBeforeAttach(params_, driverName_)) {
@@ -158,7 +166,7 @@ void TSQLConnection::Open() {
 }
 
 void TSQLConnection::Close() {
-    if (!session_) return;
+    if (!session_ || calls_.GivenUp()) return;
     const std::unique_ptr<Session> session = std::move(session_);
     server_ = {};
     session->connection.detach();

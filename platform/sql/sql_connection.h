@@ -6,6 +6,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/string_list.h"
+#include "platform/os/call_watch.h"
 #include "platform/sql/driver_connection.h"
 #include "platform/sql/transaction_options.h"
 
@@ -26,6 +27,14 @@ public:
     // The stored settings, each through its setter below.
     void SetProperty(const std::string& name, const PropertyValue& value) override;
 
+    // The calls that may wait on the server once attached (transactions,
+    // statements, the detach), for a thread that waits for work made aside
+    // (TApplication::RunAside) to give one up. One given up is told
+    // (sql_facts.h); the connection is then left as it is, its thread inside
+    // the client library: no other call is made, and neither Close nor the
+    // destructor frees it.
+    CallWatch& Calls() noexcept { return calls_; }
+
     // Opens with the parameters as they stand (LoadParamsFromFile loads
     // them). With LoadParamsOnConnect on, first looks the driver up in the
     // definitions and drivers files, overwriting the driver settings; the
@@ -35,7 +44,7 @@ public:
     // options and attaches. Does nothing when already open.
     void Open();
     // A plain disconnect, with no commit or rollback of its own; unloads the
-    // driver. Does nothing when closed.
+    // driver. Does nothing when closed, or once a call was given up.
     void Close();
 
     TStringList& Params() noexcept { return params_; }
@@ -67,6 +76,9 @@ public:
 
 private:
     struct Session;
+    class ServerCalls final : public CallWatch {
+        void OnGivenUp(const Call& call, unsigned long bound) noexcept override;
+    };
     Session& session();
     void lookUpDriver();
     std::string definitionDriverName();
@@ -85,6 +97,7 @@ private:
     bool driverNameRead_ = false;
     std::string readDriverName_;
     std::string readConnectionName_;
+    ServerCalls calls_;
     std::unique_ptr<Session> session_;
     ServerInfo server_;
 };

@@ -34,6 +34,13 @@ struct SqlFact {
         NoWait,              // nothing waits for a lock
         UnboundedWait,       // a lock is waited for as long as it is held
         TriedAgain,          // number: which try this is (2 and on); another transaction held a lock
+        // A call the server did not answer within the bound of its wait (number:
+        // in seconds), given up: the connection is left as it is from then on.
+        UnansweredStart,      // the start of a transaction
+        UnansweredStatement,  // text: the statement
+        UnansweredCommit,
+        UnansweredRollback,
+        UnansweredDetach,
     };
 
     Kind kind;

@@ -2,19 +2,23 @@
 // in the program would, with the runtime's throw helpers replaced as in what
 // ships, and prints what arrives for each case, one line each:
 //   case=NAME caught=error|other|nothing text=WHAT
-// Last, two threads throw, catch and throw again from inside their handlers
+// Then two threads throw, catch and throw again from inside their handlers
 // at once, as the program's two may: each counts the exceptions that arrived
-// as thrown ("case=threads caught=error text=OWN+WORKER").
+// as thrown ("case=threads caught=error text=OWN+WORKER"). Last, failures of
+// a worker thread arrive at its starter as they were thrown:
+//   case=worker-NAME caught=database|system|error|other text=WHAT outside=TEXT lock=0|1
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/os/error.h"
 #include "platform/os/worker_thread.h"
+#include "platform/sql/database_error.h"
 
 namespace {
 
@@ -70,6 +74,35 @@ void probeThreads(long rounds) {
     std::printf("case=threads caught=error text=%ld+%ld\n", own, worker);
 }
 
+// Throws on a worker thread what `raise` throws, and tells how it arrives.
+void probeWorker(const char* name, void (*raise)()) {
+    const char* caught = "nothing";
+    std::string text, outside;
+    bool lock = false;
+    try {
+        const orv::WorkerThread thread([](void* r) { reinterpret_cast<void (*)()>(r)(); },
+                                       reinterpret_cast<void*>(raise));
+        WaitForSingleObject(thread.Ended(), INFINITE);
+        thread.RethrowFailure();
+    } catch (const orv::DatabaseError& e) {
+        caught = "database";
+        text = e.what();
+        outside = std::string(orv::TextFromOutside(e));
+        lock = e.lockConflict();
+    } catch (const orv::SystemError& e) {
+        caught = "system";
+        text = e.what();
+    } catch (const orv::Error& e) {
+        caught = "error";
+        text = e.what();
+    } catch (const std::exception& e) {
+        caught = "other";
+        text = e.what();
+    }
+    std::printf("case=worker-%s caught=%s text=%s outside=%s lock=%d\n", name, caught, text.c_str(),
+                outside.c_str(), lock ? 1 : 0);
+}
+
 }  // namespace
 
 int main(int argc, char**) {
@@ -86,5 +119,10 @@ int main(int argc, char**) {
     probe("stoll-letters", [&] { return std::stoll("x" + text); });
     probe("stoll-range", [&] { return std::stoll("99999999999999999999" + std::to_string(past)); });
     probeThreads(20000);
+    probeWorker("database", [] { throw orv::DatabaseError({"executing a statement failed"}, "deadlock", true); });
+    probeWorker("system", [] { throw orv::SystemError("CreateEventA", 8); });
+    probeWorker("error", [] { throw orv::Error("plain"); });
+    probeWorker("memory", [] { throw std::bad_alloc(); });
+    probeWorker("none", [] {});
     return 0;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/classes/string_list.h"
 #include "platform/classes/text.h"
 
@@ -48,6 +51,31 @@ TEST(StringListTest, KeysIgnoreCaseAndTheFirstLineCounts) {
                            "Server Port=3050=x\r\n");
     list.Clear();
     EXPECT_EQ(list.Text(), "");
+}
+
+TEST(StringListTest, SetValueReplacesTheFirstLineOfTheKeyOrAddsOne) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> lines;
+        const char* key;
+        const char* value;
+        const char* text;
+    } const cases[] = {
+        {"Absent", {"Database=x"}, "Connection Timeout", "30", "Database=x\r\nConnection Timeout=30\r\n"},
+        {"Empty", {"connection timeout=", "Database=x"}, "Connection Timeout", "30",
+         "connection timeout=30\r\nDatabase=x\r\n"},
+        {"OnlyTheFirst", {"A=1", "a=2"}, "A", "3", "A=3\r\na=2\r\n"},
+        {"AfterTheFirstEqualsSign", {"Server Port=3050=x"}, "server port", "3051", "Server Port=3051\r\n"},
+        {"NotALineWithoutOne", {"Timeout"}, "Timeout", "5", "Timeout\r\nTimeout=5\r\n"},
+        {"EmptyList", {}, "K", "", "K=\r\n"},
+    };
+    for (const Case& c : cases) {
+        TStringList list;
+        list.Assign(c.lines);
+        list.SetValue(c.key, c.value);
+        EXPECT_EQ(list.Text(), c.text) << c.label;
+        EXPECT_EQ(list.Value(c.key), c.value) << c.label;
+    }
 }
 
 }  // namespace

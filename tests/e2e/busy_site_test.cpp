@@ -133,9 +133,9 @@ TEST_F(ServerLostTest, ServerKilledWhileAStatementWaitsFailsTheRunAndLeavesTheTa
     EXPECT_EQ(modelo(), before);
 }
 
-// The server stops answering in the middle of a statement: the run waits for
-// it as long as it takes (no time-out of its own), its window answering
-// meanwhile, and fails once the server is gone.
+// The server stops answering in the middle of a statement: well within the
+// run's bound of a call (hung_server_test.cpp waits it out) the run waits,
+// its window answering meanwhile, and fails once the server is gone.
 TEST_F(ServerLostTest, WindowAnswersWhileTheServerHangsInAStatement) {
     constexpr auto kHung = 4s;
     createModelo(kRows);

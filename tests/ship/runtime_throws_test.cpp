@@ -3,7 +3,9 @@
 // catch (orv::Error, a std::exception), with the runtime's text, its numbers
 // filled in. runtime_probe.exe links the replacement as the program does.
 // The replacement keeps the exceptions being handled per thread: two threads
-// that throw at once each catch their own. The stack guard is ours too.
+// that throw at once each catch their own; and what a worker thread threw
+// reaches its starter as it was thrown, kind, text from outside and all. The
+// stack guard is ours too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +44,16 @@ TEST_F(ShippedRuntimeTest, MisusedStringsAndContainersThrowThePlatformsError) {
         const std::string line = std::string("case=") + c.name + " caught=error text=" + c.text + "\n";
         EXPECT_NE(run.out.find(line), std::string::npos) << "expected\n  " << line << "in\n" << run.out;
     }
+    for (const char* line : {
+             "case=worker-database caught=database text=executing a statement failed: deadlock "
+             "outside=deadlock lock=1",
+             "case=worker-system caught=system text=CreateEventA failed, system error 8 outside= lock=0",
+             "case=worker-error caught=error text=plain outside= lock=0",
+             "case=worker-memory caught=other text=std::bad_alloc outside= lock=0",
+             "case=worker-none caught=nothing text= outside= lock=0",
+         })
+        EXPECT_NE(run.out.find(std::string(line) + "\n"), std::string::npos)
+            << "expected\n  " << line << "in\n" << run.out;
 }
 
 // A guarded frame whose saved guard was overwritten ends the process at once

@@ -11,10 +11,12 @@
  *   database "old:..."       the server is one without a lock time-out
  *   statement "FAIL ..."     execute fails
  *   statement "LOCKED n ..." execute fails on a lock the first n times
- *   statement "ROWS n ..."   execute reports n rows affected */
+ *   statement "ROWS n ..."   execute reports n rows affected
+ *   statement "HANG n ..."   execute takes n ms, as a server that hangs */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "driver/include/dbxdriver.h"
 
@@ -129,6 +131,14 @@ static DbxResult DBX_CALL execute(DbxConnection *conn, const char *sql, int32_t 
         ++conn->lock_failures;
         snprintf(conn->error, sizeof conn->error, "lock conflict on no wait transaction");
         return DBX_E_LOCK;
+    }
+    if (strncmp(sql, "HANG ", 5) == 0) {
+        const long ms = atol(sql + 5);
+        struct timespec pause;
+        pause.tv_sec = ms / 1000;
+        pause.tv_nsec = (ms % 1000) * 1000000L;
+        while (nanosleep(&pause, &pause) != 0) {
+        }
     }
     if (rows_affected) *rows_affected = strncmp(sql, "ROWS ", 5) == 0 ? atoll(sql + 5) : 0;
     return DBX_OK;

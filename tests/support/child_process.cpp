@@ -202,6 +202,10 @@ void ChildProcess::freeze() {
     if (running()) ::kill(-pid_, SIGSTOP);
 }
 
+void ChildProcess::thaw() {
+    if (running()) ::kill(-pid_, SIGCONT);
+}
+
 ExitStatus ChildProcess::kill() {
     if (running()) {
         ::kill(-pid_, SIGKILL);

@@ -86,8 +86,9 @@ public:
     // (the child is left running).
     std::optional<ExitStatus> waitFor(std::chrono::milliseconds limit);
     // SIGSTOP to the whole group: it keeps running in name, does nothing,
-    // until killed.
+    // until thawed (SIGCONT) or killed.
     void freeze();
+    void thaw();
     // SIGKILL to the whole group, then collects the status.
     ExitStatus kill();
     // SIGTERM to the whole group, for a child that tidies up as it ends; the

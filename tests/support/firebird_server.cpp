@@ -168,6 +168,10 @@ void FirebirdServer::freeze() {
     if (running()) server_->freeze();
 }
 
+void FirebirdServer::thaw() {
+    if (running()) server_->thaw();
+}
+
 void FirebirdServer::kill() { server_.reset(); }
 
 }  // namespace orv::test

@@ -34,8 +34,10 @@ public:
     // SIGKILL, as a crash would end it: its clients lose their attachments.
     void kill();
     // SIGSTOP, as a hung server: it keeps its clients' connections (the
-    // kernel still accepts them) and answers none of them until killed.
+    // kernel still accepts them) and answers none of them until thawed or
+    // killed. Thawed (SIGCONT), it goes on where it stopped.
     void freeze();
+    void thaw();
     // Starts it again on the same root and port.
     void start();
 
