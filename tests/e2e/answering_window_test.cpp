@@ -23,8 +23,9 @@ const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2
 const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
 
 // How long the test holds the lock once the run waits for it: long enough
-// for several unanswered messages to show, well inside the run's 30 s.
+// for several unanswered messages to show, well inside the run's lock bound.
 constexpr auto kHeld = 4s;
+static_assert(kHeld < kLockBound / 4);
 
 enum class Hold { Row, Reservation };
 

@@ -21,9 +21,7 @@ using Clock = std::chrono::steady_clock;
 using test::describe;
 using test::endedWith;
 
-// How long a run may wait on somebody else's lock, and how long a test gives
-// its report to come after that.
-constexpr std::chrono::seconds kLockBound{30};
+// How long a test gives a run's report to come after the lock bound.
 constexpr std::chrono::seconds kReportLimit = kLockBound + 60s;
 
 const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"},
@@ -42,8 +40,8 @@ std::vector<Row> registeredBesideOthers() {
 using BusySiteTest = E2eTest;
 
 // A row of a model changed by another attachment and never committed: the
-// run waits for it at its start, 30 s at most, then reports the failure and
-// changes nothing.
+// run waits for it at its start for the program's bound, then reports the
+// failure at once and changes nothing.
 TEST_F(BusySiteTest, LockHeldPastTheBoundFailsTheRun) {
     createModelo(kRows);
     const std::vector<Row> before = modelo();
@@ -54,16 +52,8 @@ TEST_F(BusySiteTest, LockHeldPastTheBoundFailsTheRun) {
     ProgramRun run(folder);
     const Window form = mainWindow(run);
     waitUntilRunning(form.hwnd);
-    // Well inside the bound it still waits: a run that did not wait at all
-    // would have shown its box by now.
-    std::this_thread::sleep_for(10s - std::min<Clock::duration>(Clock::now() - started, 10s));
-    EXPECT_TRUE(noBox(run)) << "the run gave up long before its bound";
-    EXPECT_TRUE(run.running());
 
-    const MessageBoxInfo box = messageBox(run, kBoxCaption, kReportLimit);
-    const double waited = secondsSince(started);
-    std::cout << "failure box " << waited << " s after the start, the lock still held" << std::endl;
-    RecordProperty("seconds_until_failure_box", std::to_string(waited));
+    const MessageBoxInfo box = boxAtTheLockBound(run, kBoxCaption, started);
     robot_.screenshot("box");
     EXPECT_TRUE(test::showsBox(box, kFailedBox, "error"));
     expectReport(robot_.dump(form.hwnd), kFailed, 0);
@@ -250,7 +240,7 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     } else {
         // The first goes on to wait in its second insert, each wait within its
         // bound, while the second waits at its start until it gives up.
-        std::this_thread::sleep_for(15s);
+        std::this_thread::sleep_for(kLockBound / 2);
         firstGate->release();
         waitForInsertWaiting("MORZA 584");
         secondBox = messageBox(secondRun, kBoxCaption, kReportLimit);

@@ -358,6 +358,26 @@ test::ExitStatus E2eTest::finishAtBox(ProgramRun& run, const std::string& captio
     return run.finish();
 }
 
+MessageBoxInfo E2eTest::boxAtTheLockBound(ProgramRun& run, const std::string& caption,
+                                          std::chrono::steady_clock::time_point started) {
+    const auto latest = started + kLockBound + kBoundSlack;
+    const auto left = std::chrono::ceil<std::chrono::seconds>(latest - std::chrono::steady_clock::now());
+    MessageBoxInfo box;
+    try {
+        box = messageBox(run, caption, std::max(left, std::chrono::seconds(1)));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(e.what()) + " within the lock bound of " +
+                                 std::to_string(kLockBound.count()) + " s and " + std::to_string(kBoundSlack.count()) +
+                                 " s more");
+    }
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "box " << waited << " s after the start, the bound " << kLockBound.count() << " s" << std::endl;
+    RecordProperty("seconds_until_box", std::to_string(waited));
+    EXPECT_GE(waited, kLockBound.count()) << "the run gave up before its bound";
+    EXPECT_LE(waited, (kLockBound + kBoundSlack).count()) << "the run gave up long after its bound";
+    return box;
+}
+
 Window E2eTest::readWhileBusy(Hwnd hwnd) { return readWhileBusy(robot_, hwnd); }
 
 Window E2eTest::readWhileBusy(const test::Robot& robot, Hwnd hwnd) {

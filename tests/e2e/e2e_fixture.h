@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/server_waits.h"
 #include "e2e/texts.h"
 #include "support/firebird_db.h"
 #include "support/firebird_server.h"
@@ -32,6 +33,12 @@ using Row = test::FirebirdDb::Row;
 
 // How long anything may take before a test gives up on it.
 inline constexpr std::chrono::seconds kSafety{30};
+
+// The program's bound on a wait for somebody else's lock, and how much
+// later than the bound a run that gave up shows its box: its start, its
+// timer's second and its report's pause, on a loaded machine.
+inline constexpr std::chrono::seconds kLockBound{ORV_LOCK_WAIT_SECONDS};
+inline constexpr std::chrono::seconds kBoundSlack{8};
 
 // What the definitions files beside the program hold.
 struct Definitions {
@@ -186,6 +193,11 @@ protected:
     // The run's box with that caption: its text checked, OK pressed, and how
     // the program then ended.
     test::ExitStatus finishAtBox(ProgramRun& run, const std::string& caption, const std::string& text);
+    // The run's box with that caption, which must come once the lock bound
+    // has passed since `started` (taken before the run was started), and at
+    // most kBoundSlack later; how long it took is printed and recorded.
+    MessageBoxInfo boxAtTheLockBound(ProgramRun& run, const std::string& caption,
+                                     std::chrono::steady_clock::time_point started);
     // The same for a new start of the program.
     test::ExitStatus runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
                               const std::vector<std::string>& args = {}, const std::string& startFolder = {});

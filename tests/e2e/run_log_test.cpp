@@ -143,7 +143,7 @@ std::vector<std::string> successfulRunItems(const ProgramFolder& folder, const s
         "Servidor: LI-V3\\.0\\.\\d+\\.\\d+ Firebird 3\\.0",
         "Conex\xE3o: aberta",
         "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 1 de 1 encontrado(s)",
-        "Espera por bloqueios: at\xE9 30 s (lock time-out do servidor)",
+        "Espera por bloqueios: at\xE9 " + std::to_string(ORV_LOCK_WAIT_SECONDS) + " s (lock time-out do servidor)",
         "Transa\xE7\xE3o: iniciada",
         std::string("Comando: ") + kStatements[0] + " => 2 linha(s)",
         std::string("Comando: ") + kStatements[1] + " => 1 linha(s)",
