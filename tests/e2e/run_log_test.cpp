@@ -30,8 +30,12 @@ using test::describe;
 
 constexpr std::size_t kLimit = 256 * 1024;
 
+// Items are found by their labels: a new item anywhere changes no test but
+// those that read a block whole.
+const char kExitCode[] = "C\xF3" "digo de sa\xED" "da: ";
 const char kSuccess[] = "C\xF3" "digo de sa\xED" "da: 0";
 const char kFailure[] = "C\xF3" "digo de sa\xED" "da: 1";
+const char kRolledBack[] = "Transa\xE7\xE3o: desfeita (rollback)";
 const char kRefusedGuard[] = "Trava OneCopyMutex: em uso: outra c\xF3pia em execu\xE7\xE3o";
 
 const char* const kStatements[] = {
@@ -255,10 +259,10 @@ TEST_P(FailedRunLogTest, NamesTheFailingStatementAndTheServersReason) {
     for (const std::string& part : c.reason) EXPECT_NE(failed.find(part), std::string::npos) << part << " in " << failed;
 
     // Then the rollback, and the end.
-    ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ(items[items.size() - 3], failed);
-    EXPECT_EQ(items[items.size() - 2], "Transa\xE7\xE3o: desfeita (rollback)");
-    EXPECT_EQ(items.back(), kFailure);
+    const Block& block = all.front();
+    EXPECT_GT(block.indexOf(kRolledBack), block.indexOf(failed)) << logText();
+    EXPECT_NE(block.indexOf(kRolledBack), std::string::npos) << logText();
+    EXPECT_EQ(block.item(kExitCode), kFailure);
     expectNoSecrets();
 }
 
@@ -276,13 +280,12 @@ TEST_F(RunLogTest, AMissingTableIsToldAtTheTransactionsStart) {
 
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
-    const std::vector<std::string>& items = all.front().items;
-    for (const std::string& item : items) EXPECT_FALSE(startsWith(item, "Comando: ")) << item;
-    ASSERT_GE(items.size(), 2u);
-    const std::string& start = items[items.size() - 2];
+    const Block& block = all.front();
+    EXPECT_EQ(block.find("Comando: "), nullptr) << logText();
+    const std::string start = block.item("Transa\xE7\xE3o: ");
     EXPECT_TRUE(startsWith(start, "Transa\xE7\xE3o: n\xE3o iniciada: ")) << start;
     EXPECT_NE(start.find("MODELO"), std::string::npos) << start;
-    EXPECT_EQ(items.back(), kFailure);
+    EXPECT_EQ(block.item(kExitCode), kFailure);
     expectNoSecrets();
 }
 
@@ -324,7 +327,6 @@ TEST_P(OpenFailureLogTest, TellsWhyTheDatabaseWasNotFound) {
 
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
-    const std::vector<std::string>& items = all.front().items;
     const std::string* open = all.front().find("Conex\xE3o: ");
     ASSERT_NE(open, nullptr) << logText();
     EXPECT_TRUE(startsWith(*open, "Conex\xE3o: n\xE3o aberta: ")) << *open;
@@ -333,7 +335,7 @@ TEST_P(OpenFailureLogTest, TellsWhyTheDatabaseWasNotFound) {
               nullptr);
     EXPECT_EQ(all.front().find("Transa\xE7\xE3o: "), nullptr);
     EXPECT_EQ(all.front().find("Comando: "), nullptr);
-    EXPECT_EQ(items.back(), kFailure);
+    EXPECT_EQ(all.front().item(kExitCode), kFailure);
     expectNoSecrets({kRefusedPassword});
 }
 
@@ -418,7 +420,7 @@ TEST_P(SecretLogTest, OnlyATextFromOutsideHoldingOneIsLeftOut) {
     ASSERT_EQ(all.size(), 1u) << logText();
     const Block& block = all.front();
     EXPECT_NE(block.find("Banco de dados: " + definitions.database), nullptr) << "written whole: " << logText();
-    EXPECT_EQ(block.items.back(), code == 0 ? kSuccess : kFailure);
+    EXPECT_EQ(block.item(kExitCode), code == 0 ? kSuccess : kFailure);
     const std::string* open = block.find("Conex\xE3o: ");
     ASSERT_NE(open, nullptr) << logText();
     switch (c.where) {
@@ -542,7 +544,7 @@ TEST_P(SiteRefusalLogTest, TellsTheServersReason) {
         << *open;
     for (const std::string& part : c.reason) EXPECT_NE(open->find(part), std::string::npos) << part << " in " << *open;
     EXPECT_EQ(logText().find(kOmitted), std::string::npos) << logText();
-    EXPECT_EQ(block.items.back(), kFailure);
+    EXPECT_EQ(block.item(kExitCode), kFailure);
 }
 
 INSTANTIATE_TEST_SUITE_P(Site, SiteRefusalLogTest, ::testing::ValuesIn(kSiteRefusals),
@@ -570,15 +572,17 @@ TEST_F(SiteLogTest, AReasonEchoingThePasswordIsLeftOutAlone) {
     for (std::string& item : expected)
         if (startsWith(item, "Processos encerrados: ")) item = "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 0 de 0 encontrado(s)";
     const std::size_t started = expected.size();
-    ASSERT_EQ(block.items.size(), started + 3) << logText();
+    ASSERT_GE(block.items.size(), started) << logText();
     expectItems(Block{block.header, {block.items.begin(), block.items.begin() + started}}, expected);
-    EXPECT_TRUE(std::regex_match(block.items[started],
+    const std::string refused = block.item("Comando: ");
+    EXPECT_TRUE(std::regex_match(refused,
                                  std::regex("Comando: DELETE FROM MODELO WHERE EQUIP = 'REP MORZA' "
                                             "=> falhou: executing a statement failed \\(result \\d+\\): "
                                             "\\(omitido: cont\xE9m um dado sigiloso\\)")))
-        << block.items[started];
-    EXPECT_EQ(block.items[started + 1], "Transa\xE7\xE3o: desfeita (rollback)");
-    EXPECT_EQ(block.items[started + 2], kFailure);
+        << refused;
+    EXPECT_GT(block.indexOf(kRolledBack), block.indexOf("Comando: ")) << logText();
+    EXPECT_NE(block.indexOf(kRolledBack), std::string::npos) << logText();
+    EXPECT_EQ(block.item(kExitCode), kFailure);
     EXPECT_EQ(asciiLower(logText()).find("recusada"), std::string::npos) << logText();
 }
 
@@ -647,16 +651,17 @@ TEST_F(RunLogTest, TwoCopiesAtOnceEachWriteAWholeBlock) {
     int ran = 0;
     for (const Block& block : all) {
         expectHeader(block);
-        // The version, the program, Windows, then the guard.
-        ASSERT_GE(block.items.size(), 5u) << logText();
-        if (block.items[3] == kRefusedGuard) {
+        const std::string guard = block.item("Trava OneCopyMutex: ");
+        if (guard == kRefusedGuard) {
             ++refused;
-            EXPECT_EQ(block.items.size(), 5u) << "nothing more happens: " << logText();
-            EXPECT_EQ(block.items.back(), kFailure);
+            // Nothing more happens: no file is read, nothing is opened.
+            for (const char* label : {"Defini\xE7\xF5" "es: ", "Driver: ", "Conex\xE3o: ", "Transa\xE7\xE3o: "})
+                EXPECT_EQ(block.find(label), nullptr) << label << " in " << logText();
+            EXPECT_EQ(block.item(kExitCode), kFailure);
         } else {
             ++ran;
-            EXPECT_EQ(block.items[3], "Trava OneCopyMutex: obtida");
-            EXPECT_EQ(block.items.back(), kSuccess);
+            EXPECT_EQ(guard, "Trava OneCopyMutex: obtida");
+            EXPECT_EQ(block.item(kExitCode), kSuccess);
         }
     }
     EXPECT_EQ(refused, 1);
@@ -703,8 +708,8 @@ TEST_F(RunLogTest, PastItsBoundTheOldestWholeRunsGo) {
     EXPECT_LE(text.size(), kLimit);
     const std::vector<Block> all = blocks();
     ASSERT_GE(all.size(), 2u);
-    EXPECT_EQ(all.back().items.back(), kSuccess);
-    EXPECT_EQ(all.back().items.front(), std::string("Vers\xE3o: ") + ORV_VERSION_STRING);
+    EXPECT_EQ(all.back().item(kExitCode), kSuccess);
+    EXPECT_EQ(all.back().item("Vers\xE3o: "), std::string("Vers\xE3o: ") + ORV_VERSION_STRING);
     // What is left of the old log is its newest whole blocks, as many as fit.
     const std::size_t newBlock = text.size() - text.rfind("\r\n=== ") - 2;
     std::size_t keptBytes = 0;
@@ -733,7 +738,7 @@ TEST_F(RunLogTest, OnTheWindows95FamilyTheLogOnlyGrows) {
     const std::vector<Block> added = parseBlocks(text.substr(prefilled.size()));
     ASSERT_EQ(added.size(), 1u);
     expectHeader(added.front());
-    EXPECT_EQ(added.front().items.back(), kSuccess);
+    EXPECT_EQ(added.front().item(kExitCode), kSuccess);
 }
 
 enum class Unwritable {
@@ -908,7 +913,7 @@ TEST_P(EmptyLogTest, IsMadeAnewAndLoggedTo) {
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
     expectHeader(all.front());
-    EXPECT_EQ(all.front().items.back(), kSuccess);
+    EXPECT_EQ(all.front().item(kExitCode), kSuccess);
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, EmptyLogTest, ::testing::Combine(test::bothFamilies(), ::testing::ValuesIn(kEmpty)),
@@ -976,7 +981,7 @@ TEST_P(Windows95LogFolderTest, NeverTheCurrentFolder) {
     if (c.where == Where::Nowhere) return;
     const std::vector<Block> all = parseBlocks(c.where == Where::TestsFolder ? inTestsFolder : inWindowsTemp);
     ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all.front().items.back(), kSuccess);
+    EXPECT_EQ(all.front().item(kExitCode), kSuccess);
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, Windows95LogFolderTest, ::testing::ValuesIn(kFolders95),
