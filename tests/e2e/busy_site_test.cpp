@@ -24,20 +24,20 @@ using test::endedWith;
 // How long a test gives a run's report to come after the lock bound.
 constexpr std::chrono::seconds kReportLimit = kLockBound + 60s;
 
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"},
-                                     {"MORZA KIRO", 2, "trocado"}, {"OUTRO 100", 2, "outro"}};
-const char kLockFirstModel[] = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'";
+// A row of each model with another code, and one of another model.
+const std::vector<ModelRow> kRows = [] {
+    std::vector<ModelRow> rows = modelsChanged("trocado");
+    rows.push_back({"OUTRO 100", 2, "outro"});
+    return rows;
+}();
+const std::string kLockFirstModel = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = '" + model(0).name + "'";
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::vector<Row> registeredBesideOthers() {
-    return {{"MORZA 584", "9", test::FirebirdDb::kNull},
-            {"MORZA KIRO", "15", test::FirebirdDb::kNull},
-            {"OUTRO 100", "2", "outro"},
-            {"REP MORZA", "2", test::FirebirdDb::kNull}};
-}
-
-using BusySiteTest = E2eTest;
+class BusySiteTest : public E2eTest {
+protected:
+    static std::vector<Row> registeredBesideOthers() { return rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})); }
+};
 
 // A row of a model changed by another attachment and never committed: the
 // run waits for it at its start for the program's bound, then reports the
@@ -82,7 +82,7 @@ TEST_F(BusySiteTest, LockReleasedWithinTheBoundLetsTheRunSucceed) {
 
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     EXPECT_EQ(box.text, kDoneBox);
-    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    expectReport(robot_.dump(form.hwnd), kDone, modelCount());
     EXPECT_EQ(modelo(), registeredBesideOthers());
     pressOk(box);
     const test::ExitStatus status = run.finish();
@@ -198,8 +198,8 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     createModelo({{"OUTRO 100", 2, "outro"}});
     db_->execute({"CREATE TABLE MODELO_LOG (EQUIP VARCHAR(40), CLIENT_PID VARCHAR(20))",
                   "CREATE TABLE GATE (EQUIP VARCHAR(40), N INTEGER)",
-                  "INSERT INTO GATE VALUES ('REP MORZA', 0)",
-                  "INSERT INTO GATE VALUES ('MORZA 584', 0)",
+                  "INSERT INTO GATE VALUES ('" + model(0).name + "', 0)",
+                  "INSERT INTO GATE VALUES ('" + model(1).name + "', 0)",
                   // Waits while the test holds the row; in a transaction of its
                   // own that ends at once, so that the copies do not wait for
                   // each other here once the test lets go.
@@ -208,8 +208,8 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
                   "WHEN ANY DO BEGIN END END END",
                   "CREATE TRIGGER MODELO_LOGGED FOR MODELO AFTER INSERT AS BEGIN "
                   "INSERT INTO MODELO_LOG VALUES (NEW.EQUIP, RDB$GET_CONTEXT('SYSTEM', 'CLIENT_PID')); END"});
-    auto firstGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = 'REP MORZA'");
-    auto secondGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = 'MORZA 584'");
+    auto firstGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = '" + model(0).name + "'");
+    auto secondGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = '" + model(1).name + "'");
     const test::WineWorkstation other(dir_);
     const test::Robot otherRobot(other.seat());
     const ProgramFolder here = install({}, "program");
@@ -221,7 +221,7 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     const Window formA = mainWindow(a);
     const Window formB = mainWindow(b);
     // One of them holds MODELO and waits in its first insert.
-    const std::string first = waitForInsertWaiting("REP MORZA");
+    const std::string first = waitForInsertWaiting(model(0).name);
     ASSERT_TRUE(first == std::to_string(a.pid()) || first == std::to_string(b.pid())) << first;
     ProgramRun& firstRun = first == std::to_string(a.pid()) ? a : b;
     ProgramRun& secondRun = &firstRun == &a ? b : a;
@@ -231,7 +231,7 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     // The other has begun its run too: it waits as well, wherever it waits.
     waitUntilRunning(secondRobot, secondForm);
     std::this_thread::sleep_for(2s);  // time for the second to reach its first insert, if it could
-    EXPECT_EQ(waitingOn("REP MORZA"), std::vector<std::string>{first}) << "both copies are inside MODELO at once";
+    EXPECT_EQ(waitingOn(model(0).name), std::vector<std::string>{first}) << "both copies are inside MODELO at once";
 
     MessageBoxInfo secondBox;
     if (GetParam() == SecondCopy::CommitsAfterTheFirst) {
@@ -242,7 +242,7 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
         // bound, while the second waits at its start until it gives up.
         std::this_thread::sleep_for(kLockBound / 2);
         firstGate->release();
-        waitForInsertWaiting("MORZA 584");
+        waitForInsertWaiting(model(1).name);
         secondBox = messageBox(secondRun, kBoxCaption, kReportLimit);
         std::cout << "the second copy gave up " << secondsSince(started) << " s after the start" << std::endl;
         secondGate->release();
@@ -258,11 +258,11 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     EXPECT_EQ(modelo(), registeredBesideOthers());
     EXPECT_EQ(firstBox.text, kDoneBox);
     EXPECT_TRUE(endedWith(firstStatus, 0)) << describe(firstStatus);
-    EXPECT_EQ(committedInserts(std::to_string(firstRun.pid())), "3");
+    EXPECT_EQ(committedInserts(std::to_string(firstRun.pid())), std::to_string(kModels.size()));
     if (GetParam() == SecondCopy::CommitsAfterTheFirst) {
         EXPECT_EQ(secondBox.text, kDoneBox);
         EXPECT_TRUE(endedWith(secondStatus, 0)) << describe(secondStatus);
-        EXPECT_EQ(committedInserts(std::to_string(secondRun.pid())), "3");
+        EXPECT_EQ(committedInserts(std::to_string(secondRun.pid())), std::to_string(kModels.size()));
     } else {
         EXPECT_EQ(secondBox.text, kFailedBox);
         EXPECT_TRUE(endedWith(secondStatus, 1)) << describe(secondStatus);

@@ -54,9 +54,26 @@ Build defaultBuild() { return {test::windowsBuildDir(), kExeName}; }
 
 Build sampleBuild() { return {test::sampleWindowsBuildDir(), sample::kExeName}; }
 
+Build buildOf(const test::BuiltPackage& package) { return {package.buildDir, package.exeFile}; }
+
 std::string shippedSample(const std::string& relative) {
-    const std::string exe = kExeName;
-    return test::windowsBuildDir() + "/ship/" + exe.substr(0, exe.size() - 4) + "/" + relative;
+    return test::windowsBuildDir() + "/ship/" + testedPackage().exe + "/" + relative;
+}
+
+const test::PackageModel& model(std::size_t i) {
+    static const test::PackageModel none;
+    return i < kModels.size() ? kModels[i] : none;
+}
+
+const test::PackageModel& lastModel() { return kModels.empty() ? model(0) : kModels.back(); }
+
+long modelCount() { return static_cast<long>(kModels.size()); }
+
+int otherCode() {
+    int code = 1;
+    while (std::any_of(kModels.begin(), kModels.end(), [&](const test::PackageModel& m) { return m.code == code; }))
+        ++code;
+    return code;
 }
 
 ProgramFolder::ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName,
@@ -243,32 +260,40 @@ void E2eTest::keepRunLog() {
     if (!temp_->ok()) throw std::runtime_error("cannot set TEMP");
 }
 
-std::string E2eTest::runLogText() const {
-    std::string exe = kExeName;
-    return test::readBytes(dir_.file("temp/" + exe.substr(0, exe.size() - 4) + ".log"));
-}
+std::string E2eTest::runLogText() const { return test::readBytes(dir_.file("temp/" + kLogName)); }
 
 std::vector<test::LogBlock> E2eTest::runLog() const { return test::ParseLogBlocks(runLogText()); }
 
 std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others) {
-    others.push_back({"REP MORZA", 2, std::nullopt});
-    others.push_back({"MORZA 584", 9, std::nullopt});
-    others.push_back({"MORZA KIRO", 15, std::nullopt});
+    for (const test::PackageModel& m : kModels) others.push_back({m.name, m.code, std::nullopt});
     return others;
+}
+
+std::vector<ModelRow> modelsChanged(const std::optional<std::string>& obs) {
+    std::vector<ModelRow> rows;
+    for (const test::PackageModel& m : kModels) rows.push_back({m.name, otherCode(), obs});
+    return rows;
+}
+
+std::string countOf(const test::PackageModel& m) {
+    return "SELECT COUNT(*) FROM MODELO WHERE EQUIP = '" + m.name + "' AND CODIGO = " + std::to_string(m.code);
 }
 
 std::string ownDriverLibrary() { return test::windowsBuildDir() + "/driver/dbexpint.dll"; }
 std::string foreignDriverLibrary() { return test::windowsBuildDir() + "/rig/win-tools/foreign/dbexpint.dll"; }
 std::string placedClientLibrary() { return std::string(ORV_NATIVE_BUILD_DIR) + "/rig/wine-fbclient/orvclient.dll"; }
 std::string releaseArchive() {
-    const std::string exe = kExeName;
-    return test::windowsBuildDir() + "/archive/" + exe.substr(0, exe.size() - 4) + "-" ORV_VERSION_STRING ".zip";
+    return test::windowsBuildDir() + "/archive/" + testedPackage().exe + "-" ORV_VERSION_STRING ".zip";
 }
 
 void E2eTest::SetUp() {
     test::WineTest::SetUp();
     if (HasFatalFailure()) return;
     if (const auto why = test::windowTestsUnavailable()) GTEST_FAIL() << *why;
+    ASSERT_TRUE(testedPackageFault().empty()) << testedPackageFault();
+    ASSERT_GE(kModels.size(), modelsNeeded_) << "these tests need a package of " << modelsNeeded_
+                                             << " models or more; the build in " << test::windowsBuildDir() << " has "
+                                             << kModels.size();
     ASSERT_TRUE(test::windowsBuildHas(defaultBuild().dir + "/app/" + defaultBuild().exeFile));
     robot_.prepare();  // while the database is made
     db_ = std::make_unique<test::FirebirdDb>();
@@ -522,7 +547,7 @@ void expectReport(const Window& form, const std::string& text, long position) {
     EXPECT_TRUE(progress->visible);
     ASSERT_TRUE(progress->progress.has_value());
     EXPECT_EQ(progress->progress->minimum, 0);
-    EXPECT_EQ(progress->progress->maximum, 3);
+    EXPECT_EQ(progress->progress->maximum, modelCount()) << "one step per model";
     EXPECT_EQ(progress->progress->position, position);
 }
 

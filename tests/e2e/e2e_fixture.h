@@ -61,11 +61,23 @@ struct Build {
     std::string dir;
     std::string exeFile;
 };
-// The build of the package made by default, and that of the sample package.
+// The build under test (the default package's, unless ORV_WINDOWS_BUILD_DIR
+// names another), and that of the sample package.
 Build defaultBuild();
 Build sampleBuild();
-// A sample file that ships in the folder named by the default package.
+// A package's build, its program named by its package.
+Build buildOf(const test::BuiltPackage& package);
+// A sample file that ships in the folder named by the package under test.
 std::string shippedSample(const std::string& relative);
+
+// Model i of the package under test; an empty one past its models (a
+// package too small for the tests fails E2eTest::SetUp first).
+const test::PackageModel& model(std::size_t i);
+// Its last model, and how many it has.
+const test::PackageModel& lastModel();
+long modelCount();
+// A code that none of the package's models has.
+int otherCode();
 
 // A folder holding the program (from a build, under `exeName`), as it ships:
 // its driver built in, no driver library beside it.
@@ -167,6 +179,10 @@ struct ModelRow {
 class E2eTest : public test::WineTest {
 protected:
     void SetUp() override;
+
+    // The tests run against a package of this many models or more: they
+    // hold up, refuse or check its first and its second.
+    std::size_t modelsNeeded_ = 2;
 
     // CREATE TABLE MODELO and its rows.
     void createModelo(const std::vector<ModelRow>& rows);
@@ -273,12 +289,16 @@ std::string foreignDriverLibrary();
 std::string placedClientLibrary();
 std::string releaseArchive();
 
-// `others` with the package's three models as a run registers them.
+// `others` with the package's models as a run registers them.
 std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others);
+// A row of each of the package's models, with another code and `obs`.
+std::vector<ModelRow> modelsChanged(const std::optional<std::string>& obs);
+// SELECT COUNT(*) of the rows of MODELO that hold the model as the run registers it.
+std::string countOf(const test::PackageModel& model);
 
 // Label1, Memo1 and ProgressBar1 of a dumped update window after the run's
 // report: `text` in the label and appended to the memo, the bar shown at
-// `position` of 3.
+// `position` of one step per model.
 void expectReport(const Window& form, const std::string& text, long position);
 
 // Screen rectangle of a window centred on a screen of that size.

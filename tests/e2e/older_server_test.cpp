@@ -22,7 +22,7 @@ using test::describe;
 using test::endedWith;
 
 // A model row of the package, and one of another model.
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}};
+const std::vector<ModelRow> kRows = {{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}};
 const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
 const char kLockOtherModel[] = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'OUTRO 100'";
 const std::string kBoundItem = "Espera por bloqueios: sem esperar; a transa\xE7\xE3o \xE9 tentada de novo por at\xE9 " +

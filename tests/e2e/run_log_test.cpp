@@ -38,11 +38,15 @@ const char kFailure[] = "C\xF3" "digo de sa\xED" "da: 1";
 const char kRolledBack[] = "Transa\xE7\xE3o: desfeita (rollback)";
 const char kRefusedGuard[] = "Trava OneCopyMutex: em uso: outra c\xF3pia em execu\xE7\xE3o";
 
-const char* const kStatements[] = {
-    "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'",  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)",
-    "DELETE FROM MODELO WHERE EQUIP = 'MORZA 584'",  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)",
-    "DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)",
-};
+// The run's statements: each model's DELETE and INSERT, in the order of the run.
+const std::vector<std::string> kStatements = [] {
+    std::vector<std::string> statements;
+    for (const test::PackageModel& m : kModels) {
+        statements.push_back(test::deleteStatement(m));
+        statements.push_back(test::insertStatement(m));
+    }
+    return statements;
+}();
 
 // Secrets the definitions of these tests carry beside the password.
 const char kCustomSecret[] = "Cu5tomSecret";
@@ -125,14 +129,17 @@ protected:
     std::unique_ptr<test::ScopedWineUserEnvironment> temp_env_;
 };
 
-const std::vector<ModelRow> kRows = {
-    {"REP MORZA", 1, "antigo"}, {"REP MORZA", 7, std::nullopt}, {"MORZA 584", 15, "trocado"}, {"OUTRO 100", 2, "outro"}};
+// Two rows of the first model, one of the second, one of another model.
+const std::vector<ModelRow> kRows = {{model(0).name, otherCode(), "antigo"},
+                                     {model(0).name, otherCode(), std::nullopt},
+                                     {model(1).name, otherCode(), "trocado"},
+                                     {"OUTRO 100", 2, "outro"}};
 
 // Every item of a successful run of the program in `folder` on `database`,
 // one leftover ended; the Windows and server versions as patterns.
 std::vector<std::string> successfulRunItems(const ProgramFolder& folder, const std::string& database) {
     const std::string dosFolder = test::toDosPath(folder.path());
-    return {
+    std::vector<std::string> items = {
         std::string("Vers\xE3o: ") + ORV_VERSION_STRING,
         "Programa: " + test::toDosPath(folder.exe()),
         "Windows: NT \\d+\\.\\d+\\.\\d+.*",
@@ -146,18 +153,18 @@ std::vector<std::string> successfulRunItems(const ProgramFolder& folder, const s
         "Banco de dados: " + database,
         "Servidor: LI-V3\\.0\\.\\d+\\.\\d+ Firebird 3\\.0",
         "Conex\xE3o: aberta",
-        "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 1 de 1 encontrado(s)",
+        "Processos encerrados: " + kLeftoverName + ": 1 de 1 encontrado(s)",
         "Espera por bloqueios: at\xE9 " + std::to_string(ORV_LOCK_WAIT_SECONDS) + " s (lock time-out do servidor)",
         "Transa\xE7\xE3o: iniciada",
-        std::string("Comando: ") + kStatements[0] + " => 2 linha(s)",
-        std::string("Comando: ") + kStatements[1] + " => 1 linha(s)",
-        std::string("Comando: ") + kStatements[2] + " => 1 linha(s)",
-        std::string("Comando: ") + kStatements[3] + " => 1 linha(s)",
-        std::string("Comando: ") + kStatements[4] + " => 0 linha(s)",
-        std::string("Comando: ") + kStatements[5] + " => 1 linha(s)",
-        "Transa\xE7\xE3o: confirmada (commit)",
-        kSuccess,
     };
+    // kRows' two rows of the first model and one of the second go.
+    for (std::size_t i = 0; i < kStatements.size(); i += 2) {
+        items.push_back("Comando: " + kStatements[i] + " => " + (i == 0 ? "2" : i == 2 ? "1" : "0") + " linha(s)");
+        items.push_back("Comando: " + kStatements[i + 1] + " => 1 linha(s)");
+    }
+    items.push_back("Transa\xE7\xE3o: confirmada (commit)");
+    items.push_back(kSuccess);
+    return items;
 }
 
 // The items are those expected, whole, in order (the versions by pattern).
@@ -200,8 +207,7 @@ TEST_F(RunLogTest, TheWindows95FamilyIsToldApart) {
     const std::string* windows = all.front().find("Windows: ");
     ASSERT_NE(windows, nullptr);
     EXPECT_TRUE(std::regex_match(*windows, std::regex("Windows: 95 4\\.\\d+\\.\\d+.*"))) << *windows;
-    EXPECT_NE(all.front().find("Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 0 de 0 encontrado(s)"),
-              nullptr);
+    EXPECT_NE(all.front().find("Processos encerrados: " + kLeftoverName + ": 0 de 0 encontrado(s)"), nullptr);
 }
 
 struct FailureCase {
@@ -217,18 +223,18 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 const FailureCase kFailures[] = {
     {"TriggerRefusesTheFirstDelete",
      true,
-     {"CREATE EXCEPTION E2E_REFUSED 'REP MORZA stays'",
+     {"CREATE EXCEPTION E2E_REFUSED 'the first model stays'",
       "CREATE TRIGGER MODELO_NO_DELETE FOR MODELO BEFORE DELETE AS BEGIN "
-      "IF (OLD.EQUIP = 'REP MORZA') THEN EXCEPTION E2E_REFUSED; END"},
+      "IF (OLD.EQUIP = '" + model(0).name + "') THEN EXCEPTION E2E_REFUSED; END"},
      0,
-     {"E2E_REFUSED", "REP MORZA stays", "MODELO_NO_DELETE"}},
+     {"E2E_REFUSED", "the first model stays", "MODELO_NO_DELETE"}},
     {"TriggerRefusesTheLastInsert",
      true,
-     {"CREATE EXCEPTION E2E_REFUSED 'no KIRO here'",
-      "CREATE TRIGGER MODELO_NO_KIRO FOR MODELO BEFORE INSERT AS BEGIN "
-      "IF (NEW.EQUIP = 'MORZA KIRO') THEN EXCEPTION E2E_REFUSED; END"},
-     5,
-     {"E2E_REFUSED", "no KIRO here", "MODELO_NO_KIRO"}},
+     {"CREATE EXCEPTION E2E_REFUSED 'no last model here'",
+      "CREATE TRIGGER MODELO_NO_LAST FOR MODELO BEFORE INSERT AS BEGIN "
+      "IF (NEW.EQUIP = '" + lastModel().name + "') THEN EXCEPTION E2E_REFUSED; END"},
+     kModels.size() * 2 - 1,
+     {"E2E_REFUSED", "no last model here", "MODELO_NO_LAST"}},
 };
 
 class FailedRunLogTest : public RunLogTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -411,7 +417,7 @@ TEST_P(SecretLogTest, OnlyATextFromOutsideHoldingOneIsLeftOut) {
 
     EXPECT_EQ(runToOnlyBox(folder, caption, box), code);
     if (code == 0) {
-        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
+        EXPECT_EQ(db_->value(countOf(lastModel())), "1");
     } else {
         EXPECT_EQ(modelo(), rowsOf(kRows));
     }
@@ -487,7 +493,7 @@ TEST_F(SiteLogTest, ASuccessfulRunTellsEveryItemWhole) {
 
     EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
 
-    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
+    EXPECT_EQ(db_->value(countOf(lastModel())), "1");
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
     expectItems(all.front(), successfulRunItems(folder, databaseName()));
@@ -570,14 +576,16 @@ TEST_F(SiteLogTest, AReasonEchoingThePasswordIsLeftOutAlone) {
     std::vector<std::string> expected = successfulRunItems(folder, databaseName());
     expected.resize(std::find(expected.begin(), expected.end(), "Transa\xE7\xE3o: iniciada") - expected.begin() + 1);
     for (std::string& item : expected)
-        if (startsWith(item, "Processos encerrados: ")) item = "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 0 de 0 encontrado(s)";
+        if (startsWith(item, "Processos encerrados: "))
+            item = "Processos encerrados: " + kLeftoverName + ": 0 de 0 encontrado(s)";
     const std::size_t started = expected.size();
     ASSERT_GE(block.items.size(), started) << logText();
     expectItems(Block{block.header, {block.items.begin(), block.items.begin() + started}}, expected);
     const std::string refused = block.item("Comando: ");
-    EXPECT_TRUE(std::regex_match(refused,
-                                 std::regex("Comando: DELETE FROM MODELO WHERE EQUIP = 'REP MORZA' "
-                                            "=> falhou: executing a statement failed \\(result \\d+\\): "
+    const std::string statement = "Comando: " + kStatements[0] + " => falhou: ";
+    EXPECT_TRUE(startsWith(refused, statement) &&
+                std::regex_match(refused.substr(statement.size()),
+                                 std::regex("executing a statement failed \\(result \\d+\\): "
                                             "\\(omitido: cont\xE9m um dado sigiloso\\)")))
         << refused;
     EXPECT_GT(block.indexOf(kRolledBack), block.indexOf("Comando: ")) << logText();
@@ -811,7 +819,7 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
         EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kFailedBox), 1);
     } else {
         EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
-        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
+        EXPECT_EQ(db_->value(countOf(lastModel())), "1");
     }
     switch (c.how) {
     case Unwritable::TempFolderMissing:
