@@ -176,7 +176,8 @@ protected:
         for (const Row& row : db_->rows("SELECT A.MON$REMOTE_PID, S.MON$SQL_TEXT FROM MON$STATEMENTS S "
                                         "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID "
                                         "WHERE S.MON$STATE = 1 AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
-            if (row.at(1).find("INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('" + equip + "'") != std::string::npos)
+            if (row.at(1).find(asMonitored("INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('" + equip + "'")) !=
+                std::string::npos)
                 pids.push_back(row.at(0));
         return pids;
     }

@@ -275,6 +275,12 @@ std::vector<ModelRow> modelsChanged(const std::optional<std::string>& obs) {
     return rows;
 }
 
+std::string asMonitored(std::string sql) {
+    for (char& c : sql)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return sql;
+}
+
 std::string countOf(const test::PackageModel& m) {
     return "SELECT COUNT(*) FROM MODELO WHERE EQUIP = '" + m.name + "' AND CODIGO = " + std::to_string(m.code);
 }
@@ -476,7 +482,7 @@ void E2eTest::waitUntilWaiting(const std::string& sql) {
         for (const Row& row : db_->rows("SELECT MON$SQL_TEXT, MON$STATE FROM MON$STATEMENTS "
                                         "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION")) {
             // The statement component hands its text over with a line end after each line.
-            if (test::trimmed(row.at(0)) == sql && row.at(1) == "1") return;
+            if (test::trimmed(row.at(0)) == asMonitored(sql) && row.at(1) == "1") return;
             seen += "\n  [" + row.at(1) + "] " + row.at(0);
         }
         if (std::chrono::steady_clock::now() >= deadline)

@@ -295,6 +295,10 @@ std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others);
 std::vector<ModelRow> modelsChanged(const std::optional<std::string>& obs);
 // SELECT COUNT(*) of the rows of MODELO that hold the model as the run registers it.
 std::string countOf(const test::PackageModel& model);
+// A statement of the program as the server's monitoring tables show it: the
+// attachment's character set is NONE, so each byte of its Windows-1252 text
+// beyond ASCII (a model's accent) comes back as "?".
+std::string asMonitored(std::string sql);
 
 // Label1, Memo1 and ProgressBar1 of a dumped update window after the run's
 // report: `text` in the label and appended to the memo, the bar shown at
