@@ -3,7 +3,13 @@
 # holding MODELO with a few rows, lays the program out with its definitions
 # files, runs it under Wine and shows the table before and after.
 #
-#   scripts/run-demo.sh
+#   scripts/run-demo.sh [<package description>]
+#
+# The package is a description under packages/ (a path from the current
+# folder or from the source folder; default packages/zedare-morza.txt),
+# built in its own folder (build/windows-<name>; the default's is
+# build/windows, which the demo builds anyway for its window robot). The
+# table holds rows of the package's first two models before the run.
 #
 # The database is opened through Firebird's embedded engine; ORV_DEMO_SERVER=yes
 # uses a Firebird server instead: the rig's own, private one (SYSDBA password
@@ -15,17 +21,27 @@ set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+if [ $# -gt 1 ]; then
+  echo "usage: $0 [<package description>]" >&2
+  exit 2
+fi
+package=$(orv_package_file "${1:-packages/zedare-morza.txt}")
 cd "$repo"
+build=$(orv_package_build_dir "$package")
 
 echo "== installing what is missing"
 scripts/install-deps.sh
-echo "== building"
+echo "== building $package in $build"
+# The default package's build holds the window robot the demo answers the box with.
 orv_build_preset windows >/dev/null
+if [ "$build" != build/windows ]; then
+  orv_build_package "$package" --target ship >/dev/null
+fi
 # Natively only the rig's Firebird client adapter for Wine.
 orv_build_rig_tree build/demo-rig
-program=$(orv_program_name build/windows)
+program=$(orv_program_name "$build")
 exe_name=$program.exe
-ship=build/windows/ship
+ship=$build/ship
 [ -f "$ship/$exe_name" ] || { echo "the Windows build did not produce $ship/$exe_name" >&2; exit 1; }
 echo "   shipped files in $ship: $(cd "$ship" && printf '%s ' *)"
 
@@ -57,20 +73,35 @@ else
   isql() { ISC_USER=SYSDBA isql-fb -q "$@"; }
 fi
 
+# Rows of other models, the package's first model under another code and its
+# second twice: the run replaces those two, adds the rest, leaves the others.
+# The names go in as the program's bytes (Windows-1252, the database's
+# character set NONE), as hex: isql drops the bytes of its input that are no
+# text of its own. The table is shown in UTF-8.
+demo_rows() {
+  local i=0 name code hex
+  printf "insert into MODELO values ('REP ANTIGO', 1);\ninsert into MODELO values ('KIRO PLUS', 30);\n"
+  while IFS=$'\t' read -r name code; do
+    i=$((i + 1))
+    hex="cast(x'$(printf '%s' "$name" | od -An -v -tx1 | tr -d ' \n')' as varchar(40) character set none)"
+    case $i in
+    1) echo "insert into MODELO values ($hex, $((code > 2147483642 ? code - 5 : code + 5)));" ;;
+    2) echo "insert into MODELO values ($hex, $code);"
+      echo "insert into MODELO values ($hex, $((code > 2147483645 ? code - 2 : code + 2)));" ;;
+    esac
+  done < <(orv_package_models "$build")
+}
+
 echo "== creating the demo database $database"
-isql <<SQL
-create database '$connect';
-create table MODELO (EQUIP varchar(40) not null, CODIGO integer);
-insert into MODELO values ('REP ANTIGO', 1);
-insert into MODELO values ('REP MORZA', 7);
-insert into MODELO values ('MORZA 584', 9);
-insert into MODELO values ('MORZA 584', 11);
-insert into MODELO values ('KIRO PLUS', 30);
-commit;
-SQL
+{
+  echo "create database '$connect';"
+  echo "create table MODELO (EQUIP varchar(40) not null, CODIGO integer);"
+  demo_rows
+  echo "commit;"
+} | isql
 
 show_table() {
-  echo "select EQUIP, CODIGO from MODELO order by EQUIP, CODIGO;" | isql "$connect"
+  echo "select EQUIP, CODIGO from MODELO order by EQUIP, CODIGO;" | isql "$connect" | iconv -f CP1252 -t UTF-8
 }
 
 # The program's folder: what ships, with the definitions pointing at the demo.

@@ -6,19 +6,37 @@
 # display), runs the whole suite with ctest, the tests under Wine side by
 # side over the workers, and stops and removes all it started.
 # ORV_JOBS caps the build's and ctest's parallel jobs (default: the cores).
+#
+#   scripts/run-tests.sh [<package description>...]
+#
+# Each package named (packages/<name>.txt) is built too, in its own folder
+# (build/windows-<name>), and goes through the package tests beside the
+# default and the sample: its run end to end and what it ships, each
+# checked against its own description.
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR source=lib/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+packages=()
+for package in "$@"; do
+  packages+=("$(orv_package_file "$package")")
+done
 cd "$repo"
 
 scripts/install-deps.sh
 orv_build_preset windows
-# Another package, run end to end beside the default one: only what ships.
+# Other packages, run end to end beside the default one: only what ships.
 orv_build_preset windows-sample --target ship
 # A package at the reader's limits, only weighed: only the program.
 orv_build_preset windows-limits --target orv_program
-orv_build_preset native
+more=()
+for package in ${packages[@]+"${packages[@]}"}; do
+  orv_build_package "$package" --target ship
+  more+=("$repo/$(orv_package_build_dir "$package")")
+done
+# The preset forgets the packages of a run before unless they are named again.
+cmake --preset native -DORV_MORE_PACKAGE_BUILD_DIRS="$(IFS=';' && echo "${more[*]-}")" >/dev/null
+cmake --build --preset native -j "$jobs"
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/orv-rig.XXXXXX")
 cleanup() {

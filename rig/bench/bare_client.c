@@ -1,35 +1,40 @@
 /* bare_client DATABASE: what the update program does with the database, and
    nothing else. Loads gds32.dll, attaches, asks the server's version, starts
-   the program's transaction, runs the six statements of the registration run
+   the program's transaction, runs the statements of the registration run
    in it as the program's statement component must (each prepared, executed
    and asked how many rows it changed, never sent directly), commits and
-   detaches. It leaves the connection idle where the program's order of
-   events does: a second before the transaction (the program's timer fires
-   about a second after its window) and a second before detaching (the
-   program's pause and its box): a connection left idle that long answers its
-   next call more slowly. User from ISC_USER (default SYSDBA), password from
-   ISC_PASSWORD or ORV_FB_PASSWORD. Exit code 0 when committed; 1 with
-   Firebird's text on stderr otherwise. */
+   detaches. The statements are those of the build's package (its models,
+   in the order of the run), the lock bound the program's
+   (data/server_waits.h). It leaves the connection idle where the program's
+   order of events does: a second before the transaction (the program's
+   timer fires about a second after its window) and a second before
+   detaching (the program's pause and its box): a connection left idle that
+   long answers its next call more slowly. User from ISC_USER (default
+   SYSDBA), password from ISC_PASSWORD or ORV_FB_PASSWORD. Exit code 0 when
+   committed; 1 with Firebird's text on stderr otherwise. */
 #include <stdio.h>
 #include <string.h>
 
 #include "bench_client.h"
+#include "data/server_waits.h"
+#include "orv_package_models.h"
 
-static const char *const statements[] = {
-  "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'",
-  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)",
-  "DELETE FROM MODELO WHERE EQUIP = 'MORZA 584'",
-  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)",
-  "DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'",
-  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)",
-};
+/* Each model's DELETE and INSERT, as the program makes them. */
+#define BARE_STATEMENTS(name, code) \
+  "DELETE FROM MODELO WHERE EQUIP = '" name "'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('" name "', " #code ")",
+static const char *const statements[] = {ORV_PACKAGE_MODELS(BARE_STATEMENTS)};
+#undef BARE_STATEMENTS
 
 /* The program's transaction with WaitOnLocks=True: read committed, waiting
-   for locks at most 30 s where the server takes a time-out (Firebird 2.0 and
-   later; elsewhere its first try does not wait), MODELO reserved for writing
-   from the start. */
+   for locks at most the program's bound where the server takes a time-out
+   (Firebird 2.0 and later; elsewhere its first try does not wait), MODELO
+   reserved for writing from the start. The bound is a 4-byte little-endian
+   number of seconds. */
 static const char tpb_start[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version};
-static const char tpb_wait_30_s[] = {isc_tpb_wait, isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
+static const char tpb_wait[] = {isc_tpb_wait, isc_tpb_lock_timeout, 4,
+                                (char)(ORV_LOCK_WAIT_SECONDS & 0xFF), (char)((ORV_LOCK_WAIT_SECONDS >> 8) & 0xFF),
+                                (char)((ORV_LOCK_WAIT_SECONDS >> 16) & 0xFF),
+                                (char)((ORV_LOCK_WAIT_SECONDS >> 24) & 0xFF)};
 static const char tpb_no_wait[] = {isc_tpb_nowait};
 static const char tpb_reserve[] = {isc_tpb_lock_write, 6, 'M', 'O', 'D', 'E', 'L', 'O', isc_tpb_protected};
 
@@ -75,8 +80,8 @@ static unsigned short build_tpb(char *tpb, int lock_timeout)
   used += sizeof tpb_start;
   if (lock_timeout)
   {
-    memcpy(tpb + used, tpb_wait_30_s, sizeof tpb_wait_30_s);
-    used += sizeof tpb_wait_30_s;
+    memcpy(tpb + used, tpb_wait, sizeof tpb_wait);
+    used += sizeof tpb_wait;
   }
   else
   {
@@ -89,7 +94,7 @@ static unsigned short build_tpb(char *tpb, int lock_timeout)
 
 int main(int argc, char **argv)
 {
-  char tpb[sizeof tpb_start + sizeof tpb_wait_30_s + sizeof tpb_reserve];
+  char tpb[sizeof tpb_start + sizeof tpb_wait + sizeof tpb_reserve];
   unsigned short tpb_length;
   struct bench_client fb;
   ISC_STATUS_ARRAY status;

@@ -8,7 +8,13 @@
 # Functions (each fails the command that calls it when it fails):
 #   orv_build_preset PRESET [BUILD-OPTION...]  configures PRESET quietly and builds it
 #   orv_build_rig_tree DIR                     the rig's Wine client adapter alone, in DIR
+#   orv_package_file DESCRIPTION               a package description's absolute path
+#   orv_package_build_dir DESCRIPTION          the Windows build folder of that package
+#   orv_build_package DESCRIPTION [BUILD-OPTION...]
+#                                              configures it there quietly and builds it
 #   orv_program_name BUILD-DIR                 the program's name (the package's exe)
+#   orv_package_models BUILD-DIR               its models, "name<TAB>code" a line, in
+#                                              Windows-1252 as the program has them
 #   orv_write_definitions FILE DATABASE PASSWORD
 #                                              a dbxconnections.ini for the program
 
@@ -30,6 +36,45 @@ orv_build_rig_tree() {
     cmake --build "$dir" --target wine_fbclient -j "$jobs" >/dev/null
 }
 
+# A description named from the current folder, else from the source folder.
+orv_package_file() {
+  local file=$1
+  [ -f "$file" ] || file=$repo/$1
+  if [ ! -f "$file" ]; then
+    echo "no package description $1" >&2
+    return 1
+  fi
+  echo "$(cd "$(dirname "$file")" && pwd)/$(basename "$file")"
+}
+
+# Each package builds in a folder of its own, so that what one ships and
+# archives never lies beside another's: the default package in build/windows
+# and the sample in build/windows-sample (their presets' folders), any other
+# packages/<name>.txt in build/windows-<name>. The build refuses a folder
+# configured for another package (CMakeLists.txt).
+orv_package_build_dir() {
+  local file
+  file=$(orv_package_file "$1") || return 1
+  case $file in
+  "$repo/packages/zedare-morza.txt") echo build/windows ;;
+  "$repo/packages/teska-lumen.txt") echo build/windows-sample ;;
+  *) echo "build/windows-$(basename "$file" .txt)" ;;
+  esac
+}
+
+orv_build_package() {
+  local file dir
+  file=$(orv_package_file "$1") || return 1
+  dir=$(orv_package_build_dir "$file") || return 1
+  shift
+  case $dir in
+  build/windows) orv_build_preset windows "$@" ;;
+  build/windows-sample) orv_build_preset windows-sample "$@" ;;
+  *) (cd "$repo" && cmake --preset windows -B "$dir" -DORV_PACKAGE="$file" >/dev/null &&
+    cmake --build "$dir" -j "$jobs" "$@") ;;
+  esac
+}
+
 # From the header the build wrote from its package: the name the program and
 # its samples' folder bear in the build's ship folder (no .exe). An exe holds
 # only letters, digits, _ - and ., so its C literal is the name itself.
@@ -41,6 +86,17 @@ orv_program_name() {
     return 1
   fi
   echo "$name"
+}
+
+# From the same build's models header: each MODEL("name", code), its
+# literal's octal escapes made bytes again.
+orv_package_models() {
+  local header=$1/generated/orv_package_models.h name code
+  [ -f "$header" ] || { echo "no $header: configure that build first" >&2; return 1; }
+  sed -n 's/^ *MODEL("\(.*\)", \(-\{0,1\}[0-9]*\)).*$/\1\t\2/p' "$header" |
+    while IFS=$'\t' read -r name code; do
+      printf '%b\t%s\n' "$(printf '%s' "$name" | sed 's/\\\([0-7]\)/\\0\1/g')" "$code"
+    done
 }
 
 # The program's definitions, as a product's: CRLF lines, readable by the

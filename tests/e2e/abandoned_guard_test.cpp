@@ -23,7 +23,7 @@ void PrintTo(HolderEnd end, std::ostream* out) { *out << (end == HolderEnd::Kill
 class AbandonedGuardTest : public E2eTest, public ::testing::WithParamInterface<HolderEnd> {};
 
 TEST_P(AbandonedGuardTest, NextStartRunsAndSucceeds) {
-    createModelo({{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}});
+    createModelo({{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}});
     keepRunLog();
     const ProgramFolder folder = install();
 

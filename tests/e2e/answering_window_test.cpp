@@ -19,12 +19,13 @@ using namespace std::chrono_literals;
 using test::describe;
 using test::endedWith;
 
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}};
+const std::vector<ModelRow> kRows = {{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}};
 const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
 
 // How long the test holds the lock once the run waits for it: long enough
-// for several unanswered messages to show, well inside the run's 30 s.
+// for several unanswered messages to show, well inside the run's lock bound.
 constexpr auto kHeld = 4s;
+static_assert(kHeld < kLockBound / 4);
 
 enum class Hold { Row, Reservation };
 
@@ -40,7 +41,7 @@ class AnsweringWindowTest : public E2eTest, public ::testing::WithParamInterface
 protected:
     std::unique_ptr<RowLock> holdModelo() const {
         if (GetParam().hold == Hold::Row)
-            return std::make_unique<RowLock>(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
+            return std::make_unique<RowLock>(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = '" + model(0).name + "'");
         return std::make_unique<RowLock>(*db_, "", "MODELO");
     }
 
@@ -67,7 +68,7 @@ TEST_P(AnsweringWindowTest, AnswersWithinASecondWhileTheRunWaitsForALock) {
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     EXPECT_TRUE(answeredThroughout(answers.get(), kHeld / 250ms));
     EXPECT_EQ(box.text, kDoneBox);
-    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    expectReport(robot_.dump(form.hwnd), kDone, modelCount());
     pressOk(box);
     const test::ExitStatus status = run.finish();
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);

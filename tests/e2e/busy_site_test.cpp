@@ -21,29 +21,27 @@ using Clock = std::chrono::steady_clock;
 using test::describe;
 using test::endedWith;
 
-// How long a run may wait on somebody else's lock, and how long a test gives
-// its report to come after that.
-constexpr std::chrono::seconds kLockBound{30};
+// How long a test gives a run's report to come after the lock bound.
 constexpr std::chrono::seconds kReportLimit = kLockBound + 60s;
 
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"},
-                                     {"MORZA KIRO", 2, "trocado"}, {"OUTRO 100", 2, "outro"}};
-const char kLockFirstModel[] = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'";
+// A row of each model with another code, and one of another model.
+const std::vector<ModelRow> kRows = [] {
+    std::vector<ModelRow> rows = modelsChanged("trocado");
+    rows.push_back({"OUTRO 100", 2, "outro"});
+    return rows;
+}();
+const std::string kLockFirstModel = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = '" + model(0).name + "'";
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::vector<Row> registeredBesideOthers() {
-    return {{"MORZA 584", "9", test::FirebirdDb::kNull},
-            {"MORZA KIRO", "15", test::FirebirdDb::kNull},
-            {"OUTRO 100", "2", "outro"},
-            {"REP MORZA", "2", test::FirebirdDb::kNull}};
-}
-
-using BusySiteTest = E2eTest;
+class BusySiteTest : public E2eTest {
+protected:
+    static std::vector<Row> registeredBesideOthers() { return rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})); }
+};
 
 // A row of a model changed by another attachment and never committed: the
-// run waits for it at its start, 30 s at most, then reports the failure and
-// changes nothing.
+// run waits for it at its start for the program's bound, then reports the
+// failure at once and changes nothing.
 TEST_F(BusySiteTest, LockHeldPastTheBoundFailsTheRun) {
     createModelo(kRows);
     const std::vector<Row> before = modelo();
@@ -54,16 +52,8 @@ TEST_F(BusySiteTest, LockHeldPastTheBoundFailsTheRun) {
     ProgramRun run(folder);
     const Window form = mainWindow(run);
     waitUntilRunning(form.hwnd);
-    // Well inside the bound it still waits: a run that did not wait at all
-    // would have shown its box by now.
-    std::this_thread::sleep_for(10s - std::min<Clock::duration>(Clock::now() - started, 10s));
-    EXPECT_TRUE(noBox(run)) << "the run gave up long before its bound";
-    EXPECT_TRUE(run.running());
 
-    const MessageBoxInfo box = messageBox(run, kBoxCaption, kReportLimit);
-    const double waited = secondsSince(started);
-    std::cout << "failure box " << waited << " s after the start, the lock still held" << std::endl;
-    RecordProperty("seconds_until_failure_box", std::to_string(waited));
+    const MessageBoxInfo box = boxAtTheLockBound(run, kBoxCaption, started);
     robot_.screenshot("box");
     EXPECT_TRUE(test::showsBox(box, kFailedBox, "error"));
     expectReport(robot_.dump(form.hwnd), kFailed, 0);
@@ -92,7 +82,7 @@ TEST_F(BusySiteTest, LockReleasedWithinTheBoundLetsTheRunSucceed) {
 
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     EXPECT_EQ(box.text, kDoneBox);
-    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    expectReport(robot_.dump(form.hwnd), kDone, modelCount());
     EXPECT_EQ(modelo(), registeredBesideOthers());
     pressOk(box);
     const test::ExitStatus status = run.finish();
@@ -186,7 +176,8 @@ protected:
         for (const Row& row : db_->rows("SELECT A.MON$REMOTE_PID, S.MON$SQL_TEXT FROM MON$STATEMENTS S "
                                         "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID "
                                         "WHERE S.MON$STATE = 1 AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
-            if (row.at(1).find("INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('" + equip + "'") != std::string::npos)
+            if (row.at(1).find(asMonitored("INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('" + equip + "'")) !=
+                std::string::npos)
                 pids.push_back(row.at(0));
         return pids;
     }
@@ -208,8 +199,8 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     createModelo({{"OUTRO 100", 2, "outro"}});
     db_->execute({"CREATE TABLE MODELO_LOG (EQUIP VARCHAR(40), CLIENT_PID VARCHAR(20))",
                   "CREATE TABLE GATE (EQUIP VARCHAR(40), N INTEGER)",
-                  "INSERT INTO GATE VALUES ('REP MORZA', 0)",
-                  "INSERT INTO GATE VALUES ('MORZA 584', 0)",
+                  "INSERT INTO GATE VALUES ('" + model(0).name + "', 0)",
+                  "INSERT INTO GATE VALUES ('" + model(1).name + "', 0)",
                   // Waits while the test holds the row; in a transaction of its
                   // own that ends at once, so that the copies do not wait for
                   // each other here once the test lets go.
@@ -218,8 +209,8 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
                   "WHEN ANY DO BEGIN END END END",
                   "CREATE TRIGGER MODELO_LOGGED FOR MODELO AFTER INSERT AS BEGIN "
                   "INSERT INTO MODELO_LOG VALUES (NEW.EQUIP, RDB$GET_CONTEXT('SYSTEM', 'CLIENT_PID')); END"});
-    auto firstGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = 'REP MORZA'");
-    auto secondGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = 'MORZA 584'");
+    auto firstGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = '" + model(0).name + "'");
+    auto secondGate = std::make_unique<RowLock>(*db_, "UPDATE GATE SET N = N WHERE EQUIP = '" + model(1).name + "'");
     const test::WineWorkstation other(dir_);
     const test::Robot otherRobot(other.seat());
     const ProgramFolder here = install({}, "program");
@@ -231,7 +222,7 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     const Window formA = mainWindow(a);
     const Window formB = mainWindow(b);
     // One of them holds MODELO and waits in its first insert.
-    const std::string first = waitForInsertWaiting("REP MORZA");
+    const std::string first = waitForInsertWaiting(model(0).name);
     ASSERT_TRUE(first == std::to_string(a.pid()) || first == std::to_string(b.pid())) << first;
     ProgramRun& firstRun = first == std::to_string(a.pid()) ? a : b;
     ProgramRun& secondRun = &firstRun == &a ? b : a;
@@ -241,7 +232,7 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     // The other has begun its run too: it waits as well, wherever it waits.
     waitUntilRunning(secondRobot, secondForm);
     std::this_thread::sleep_for(2s);  // time for the second to reach its first insert, if it could
-    EXPECT_EQ(waitingOn("REP MORZA"), std::vector<std::string>{first}) << "both copies are inside MODELO at once";
+    EXPECT_EQ(waitingOn(model(0).name), std::vector<std::string>{first}) << "both copies are inside MODELO at once";
 
     MessageBoxInfo secondBox;
     if (GetParam() == SecondCopy::CommitsAfterTheFirst) {
@@ -250,9 +241,9 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     } else {
         // The first goes on to wait in its second insert, each wait within its
         // bound, while the second waits at its start until it gives up.
-        std::this_thread::sleep_for(15s);
+        std::this_thread::sleep_for(kLockBound / 2);
         firstGate->release();
-        waitForInsertWaiting("MORZA 584");
+        waitForInsertWaiting(model(1).name);
         secondBox = messageBox(secondRun, kBoxCaption, kReportLimit);
         std::cout << "the second copy gave up " << secondsSince(started) << " s after the start" << std::endl;
         secondGate->release();
@@ -268,11 +259,11 @@ TEST_P(TwoWorkstationsTest, EachModelOnceAndSuccessOnlyWhereCommitted) {
     EXPECT_EQ(modelo(), registeredBesideOthers());
     EXPECT_EQ(firstBox.text, kDoneBox);
     EXPECT_TRUE(endedWith(firstStatus, 0)) << describe(firstStatus);
-    EXPECT_EQ(committedInserts(std::to_string(firstRun.pid())), "3");
+    EXPECT_EQ(committedInserts(std::to_string(firstRun.pid())), std::to_string(kModels.size()));
     if (GetParam() == SecondCopy::CommitsAfterTheFirst) {
         EXPECT_EQ(secondBox.text, kDoneBox);
         EXPECT_TRUE(endedWith(secondStatus, 0)) << describe(secondStatus);
-        EXPECT_EQ(committedInserts(std::to_string(secondRun.pid())), "3");
+        EXPECT_EQ(committedInserts(std::to_string(secondRun.pid())), std::to_string(kModels.size()));
     } else {
         EXPECT_EQ(secondBox.text, kFailedBox);
         EXPECT_TRUE(endedWith(secondStatus, 1)) << describe(secondStatus);

@@ -13,7 +13,8 @@ namespace {
 
 using test::describe;
 
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"}, {"OUTRO 100", 2, "outro"}};
+const std::vector<ModelRow> kRows = {
+    {model(0).name, otherCode(), "antigo"}, {model(1).name, otherCode(), "trocado"}, {"OUTRO 100", 2, "outro"}};
 
 struct NoticeCase {
     const char* label;
@@ -89,10 +90,7 @@ TEST_P(DefinitionSectionTest, IsFoundWhateverItsLetterCase) {
     ProgramRun run(folder);
     const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
-    EXPECT_EQ(modelo(), rowsOf({{"MORZA 584", 9, std::nullopt},
-                                {"MORZA KIRO", 15, std::nullopt},
-                                {"OUTRO 100", 2, "outro"},
-                                {"REP MORZA", 2, std::nullopt}}));
+    EXPECT_EQ(modelo(), rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, DefinitionSectionTest, ::testing::Values("ORVANDELCONNECTION", "orvandelconnection"),

@@ -54,9 +54,26 @@ Build defaultBuild() { return {test::windowsBuildDir(), kExeName}; }
 
 Build sampleBuild() { return {test::sampleWindowsBuildDir(), sample::kExeName}; }
 
+Build buildOf(const test::BuiltPackage& package) { return {package.buildDir, package.exeFile}; }
+
 std::string shippedSample(const std::string& relative) {
-    const std::string exe = kExeName;
-    return test::windowsBuildDir() + "/ship/" + exe.substr(0, exe.size() - 4) + "/" + relative;
+    return test::windowsBuildDir() + "/ship/" + testedPackage().exe + "/" + relative;
+}
+
+const test::PackageModel& model(std::size_t i) {
+    static const test::PackageModel none;
+    return i < kModels.size() ? kModels[i] : none;
+}
+
+const test::PackageModel& lastModel() { return kModels.empty() ? model(0) : kModels.back(); }
+
+long modelCount() { return static_cast<long>(kModels.size()); }
+
+int otherCode() {
+    int code = 1;
+    while (std::any_of(kModels.begin(), kModels.end(), [&](const test::PackageModel& m) { return m.code == code; }))
+        ++code;
+    return code;
 }
 
 ProgramFolder::ProgramFolder(const test::TestDir& dir, const std::string& folder, const std::string& exeName,
@@ -243,32 +260,46 @@ void E2eTest::keepRunLog() {
     if (!temp_->ok()) throw std::runtime_error("cannot set TEMP");
 }
 
-std::string E2eTest::runLogText() const {
-    std::string exe = kExeName;
-    return test::readBytes(dir_.file("temp/" + exe.substr(0, exe.size() - 4) + ".log"));
-}
+std::string E2eTest::runLogText() const { return test::readBytes(dir_.file("temp/" + kLogName)); }
 
 std::vector<test::LogBlock> E2eTest::runLog() const { return test::ParseLogBlocks(runLogText()); }
 
 std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others) {
-    others.push_back({"REP MORZA", 2, std::nullopt});
-    others.push_back({"MORZA 584", 9, std::nullopt});
-    others.push_back({"MORZA KIRO", 15, std::nullopt});
+    for (const test::PackageModel& m : kModels) others.push_back({m.name, m.code, std::nullopt});
     return others;
+}
+
+std::vector<ModelRow> modelsChanged(const std::optional<std::string>& obs) {
+    std::vector<ModelRow> rows;
+    for (const test::PackageModel& m : kModels) rows.push_back({m.name, otherCode(), obs});
+    return rows;
+}
+
+std::string asMonitored(std::string sql) {
+    for (char& c : sql)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return sql;
+}
+
+std::string countOf(const test::PackageModel& m) {
+    return "SELECT COUNT(*) FROM MODELO WHERE EQUIP = '" + m.name + "' AND CODIGO = " + std::to_string(m.code);
 }
 
 std::string ownDriverLibrary() { return test::windowsBuildDir() + "/driver/dbexpint.dll"; }
 std::string foreignDriverLibrary() { return test::windowsBuildDir() + "/rig/win-tools/foreign/dbexpint.dll"; }
 std::string placedClientLibrary() { return std::string(ORV_NATIVE_BUILD_DIR) + "/rig/wine-fbclient/orvclient.dll"; }
 std::string releaseArchive() {
-    const std::string exe = kExeName;
-    return test::windowsBuildDir() + "/archive/" + exe.substr(0, exe.size() - 4) + "-" ORV_VERSION_STRING ".zip";
+    return test::windowsBuildDir() + "/archive/" + testedPackage().exe + "-" ORV_VERSION_STRING ".zip";
 }
 
 void E2eTest::SetUp() {
     test::WineTest::SetUp();
     if (HasFatalFailure()) return;
     if (const auto why = test::windowTestsUnavailable()) GTEST_FAIL() << *why;
+    ASSERT_TRUE(testedPackageFault().empty()) << testedPackageFault();
+    ASSERT_GE(kModels.size(), modelsNeeded_) << "these tests need a package of " << modelsNeeded_
+                                             << " models or more; the build in " << test::windowsBuildDir() << " has "
+                                             << kModels.size();
     ASSERT_TRUE(test::windowsBuildHas(defaultBuild().dir + "/app/" + defaultBuild().exeFile));
     robot_.prepare();  // while the database is made
     db_ = std::make_unique<test::FirebirdDb>();
@@ -358,6 +389,26 @@ test::ExitStatus E2eTest::finishAtBox(ProgramRun& run, const std::string& captio
     return run.finish();
 }
 
+MessageBoxInfo E2eTest::boxAtTheLockBound(ProgramRun& run, const std::string& caption,
+                                          std::chrono::steady_clock::time_point started) {
+    const auto latest = started + kLockBound + kBoundSlack;
+    const auto left = std::chrono::ceil<std::chrono::seconds>(latest - std::chrono::steady_clock::now());
+    MessageBoxInfo box;
+    try {
+        box = messageBox(run, caption, std::max(left, std::chrono::seconds(1)));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(e.what()) + " within the lock bound of " +
+                                 std::to_string(kLockBound.count()) + " s and " + std::to_string(kBoundSlack.count()) +
+                                 " s more");
+    }
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "box " << waited << " s after the start, the bound " << kLockBound.count() << " s" << std::endl;
+    RecordProperty("seconds_until_box", std::to_string(waited));
+    EXPECT_GE(waited, kLockBound.count()) << "the run gave up before its bound";
+    EXPECT_LE(waited, (kLockBound + kBoundSlack).count()) << "the run gave up long after its bound";
+    return box;
+}
+
 Window E2eTest::readWhileBusy(Hwnd hwnd) { return readWhileBusy(robot_, hwnd); }
 
 Window E2eTest::readWhileBusy(const test::Robot& robot, Hwnd hwnd) {
@@ -431,7 +482,7 @@ void E2eTest::waitUntilWaiting(const std::string& sql) {
         for (const Row& row : db_->rows("SELECT MON$SQL_TEXT, MON$STATE FROM MON$STATEMENTS "
                                         "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION")) {
             // The statement component hands its text over with a line end after each line.
-            if (test::trimmed(row.at(0)) == sql && row.at(1) == "1") return;
+            if (test::trimmed(row.at(0)) == asMonitored(sql) && row.at(1) == "1") return;
             seen += "\n  [" + row.at(1) + "] " + row.at(0);
         }
         if (std::chrono::steady_clock::now() >= deadline)
@@ -502,7 +553,7 @@ void expectReport(const Window& form, const std::string& text, long position) {
     EXPECT_TRUE(progress->visible);
     ASSERT_TRUE(progress->progress.has_value());
     EXPECT_EQ(progress->progress->minimum, 0);
-    EXPECT_EQ(progress->progress->maximum, 3);
+    EXPECT_EQ(progress->progress->maximum, modelCount()) << "one step per model";
     EXPECT_EQ(progress->progress->position, position);
 }
 

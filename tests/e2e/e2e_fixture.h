@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/server_waits.h"
 #include "e2e/texts.h"
 #include "support/firebird_db.h"
 #include "support/firebird_server.h"
@@ -32,6 +33,12 @@ using Row = test::FirebirdDb::Row;
 
 // How long anything may take before a test gives up on it.
 inline constexpr std::chrono::seconds kSafety{30};
+
+// The program's bound on a wait for somebody else's lock, and how much
+// later than the bound a run that gave up shows its box: its start, its
+// timer's second and its report's pause, on a loaded machine.
+inline constexpr std::chrono::seconds kLockBound{ORV_LOCK_WAIT_SECONDS};
+inline constexpr std::chrono::seconds kBoundSlack{8};
 
 // What the definitions files beside the program hold.
 struct Definitions {
@@ -54,11 +61,23 @@ struct Build {
     std::string dir;
     std::string exeFile;
 };
-// The build of the package made by default, and that of the sample package.
+// The build under test (the default package's, unless ORV_WINDOWS_BUILD_DIR
+// names another), and that of the sample package.
 Build defaultBuild();
 Build sampleBuild();
-// A sample file that ships in the folder named by the default package.
+// A package's build, its program named by its package.
+Build buildOf(const test::BuiltPackage& package);
+// A sample file that ships in the folder named by the package under test.
 std::string shippedSample(const std::string& relative);
+
+// Model i of the package under test; an empty one past its models (a
+// package too small for the tests fails E2eTest::SetUp first).
+const test::PackageModel& model(std::size_t i);
+// Its last model, and how many it has.
+const test::PackageModel& lastModel();
+long modelCount();
+// A code that none of the package's models has.
+int otherCode();
 
 // A folder holding the program (from a build, under `exeName`), as it ships:
 // its driver built in, no driver library beside it.
@@ -161,6 +180,10 @@ class E2eTest : public test::WineTest {
 protected:
     void SetUp() override;
 
+    // The tests run against a package of this many models or more: they
+    // hold up, refuse or check its first and its second.
+    std::size_t modelsNeeded_ = 2;
+
     // CREATE TABLE MODELO and its rows.
     void createModelo(const std::vector<ModelRow>& rows);
     // Every row of MODELO (EQUIP, CODIGO, OBS), in a fixed order.
@@ -186,6 +209,11 @@ protected:
     // The run's box with that caption: its text checked, OK pressed, and how
     // the program then ended.
     test::ExitStatus finishAtBox(ProgramRun& run, const std::string& caption, const std::string& text);
+    // The run's box with that caption, which must come once the lock bound
+    // has passed since `started` (taken before the run was started), and at
+    // most kBoundSlack later; how long it took is printed and recorded.
+    MessageBoxInfo boxAtTheLockBound(ProgramRun& run, const std::string& caption,
+                                     std::chrono::steady_clock::time_point started);
     // The same for a new start of the program.
     test::ExitStatus runToBox(const ProgramFolder& folder, const std::string& caption, const std::string& text,
                               const std::vector<std::string>& args = {}, const std::string& startFolder = {});
@@ -261,12 +289,20 @@ std::string foreignDriverLibrary();
 std::string placedClientLibrary();
 std::string releaseArchive();
 
-// `others` with the package's three models as a run registers them.
+// `others` with the package's models as a run registers them.
 std::vector<ModelRow> registeredBeside(std::vector<ModelRow> others);
+// A row of each of the package's models, with another code and `obs`.
+std::vector<ModelRow> modelsChanged(const std::optional<std::string>& obs);
+// SELECT COUNT(*) of the rows of MODELO that hold the model as the run registers it.
+std::string countOf(const test::PackageModel& model);
+// A statement of the program as the server's monitoring tables show it: the
+// attachment's character set is NONE, so each byte of its Windows-1252 text
+// beyond ASCII (a model's accent) comes back as "?".
+std::string asMonitored(std::string sql);
 
 // Label1, Memo1 and ProgressBar1 of a dumped update window after the run's
 // report: `text` in the label and appended to the memo, the bar shown at
-// `position` of 3.
+// `position` of one step per model.
 void expectReport(const Window& form, const std::string& text, long position);
 
 // Screen rectangle of a window centred on a screen of that size.

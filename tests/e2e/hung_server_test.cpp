@@ -30,10 +30,15 @@ constexpr std::chrono::seconds kConnectBound{ORV_CONNECT_TIMEOUT_SECONDS};
 constexpr std::chrono::seconds kCallBound{ORV_SERVER_CALL_SECONDS};
 constexpr std::chrono::seconds kDetachBound{ORV_DETACH_SECONDS};
 
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"},
-                                     {"OUTRO 100", 2, "outro"}};
+// The package's first two models with other codes, and another model.
+std::vector<ModelRow> rowsBefore() {
+    return {{model(0).name, otherCode(), "antigo"}, {model(1).name, otherCode(), "trocado"}, {"OUTRO 100", 2, "outro"}};
+}
+const char kExitCode[] = "C\xF3" "digo de sa\xED" "da:";
 const char kFailure[] = "C\xF3" "digo de sa\xED" "da: 1";
 const char kSuccess[] = "C\xF3" "digo de sa\xED" "da: 0";
+// The run's first statement as the log tells it: the first model's one row.
+std::string firstDeleteDone() { return "Comando: " + test::deleteStatement(model(0)) + " => 1 linha(s)"; }
 const std::string kGivenUp =
     " s: execu\xE7\xE3o abandonada; o servidor desfaz a transa\xE7\xE3o quando perceber que a conex\xE3o caiu";
 
@@ -105,7 +110,7 @@ protected:
 };
 
 TEST_F(HungServerTest, StoppedBeforeTheAttachGivesTheDatabaseNoticeWithinTheBound) {
-    createModelo(kRows);
+    createModelo(rowsBefore());
     const std::vector<Row> before = modelo();
     const ProgramFolder folder = install();
 
@@ -129,11 +134,11 @@ TEST_F(HungServerTest, StoppedBeforeTheAttachGivesTheDatabaseNoticeWithinTheBoun
     const std::string* opened = log.find("Conex\xE3o: ");
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->rfind("Conex\xE3o: n\xE3o aberta: attaching failed", 0), 0u) << *opened;
-    EXPECT_EQ(log.items.back(), kFailure);
+    EXPECT_EQ(log.item(kExitCode), kFailure);
 }
 
 TEST_F(HungServerTest, StoppedInAStatementFailsTheRunWithinTheBound) {
-    createModelo(kRows);
+    createModelo(rowsBefore());
     const std::vector<Row> before = modelo();
     const ProgramFolder folder = install();
 
@@ -157,13 +162,12 @@ TEST_F(HungServerTest, StoppedInAStatementFailsTheRunWithinTheBound) {
     lock.reset();
     EXPECT_EQ(modelo(), before);
     const test::LogBlock log = block();
-    ASSERT_GE(log.items.size(), 3u);
-    EXPECT_EQ(log.items[log.items.size() - 3],
-              "Comando: DELETE FROM MODELO WHERE EQUIP = 'REP MORZA' => 1 linha(s)");
-    EXPECT_EQ(log.items[log.items.size() - 2], std::string("Comando: ") + kFirstInsert +
-                                                   " => sem resposta do servidor em " +
-                                                   std::to_string(ORV_SERVER_CALL_SECONDS) + kGivenUp);
-    EXPECT_EQ(log.items.back(), kFailure);
+    const std::string givenUp = "Comando: " + kFirstInsert + " =>";
+    EXPECT_EQ(log.item(firstDeleteDone()), firstDeleteDone());
+    EXPECT_EQ(log.item(givenUp), givenUp + " sem resposta do servidor em " + std::to_string(ORV_SERVER_CALL_SECONDS) +
+                                     kGivenUp);
+    EXPECT_LT(log.indexOf(firstDeleteDone()), log.indexOf(givenUp));
+    EXPECT_EQ(log.item(kExitCode), kFailure);
 }
 
 // The commit waits in a trigger of the commit for a row the test holds, long
@@ -171,12 +175,13 @@ TEST_F(HungServerTest, StoppedInAStatementFailsTheRunWithinTheBound) {
 // transaction of its own. The run's inserts are seen only by its own
 // transaction, so no other commit waits.
 TEST_F(HungServerTest, StoppedAtTheCommitLeavesTheOutcomeUnknown) {
-    createModelo(kRows);
+    createModelo(rowsBefore());
     const std::vector<Row> before = modelo();
     db_->execute({"CREATE TABLE GATE (N INTEGER)", "INSERT INTO GATE VALUES (1)",
                   "CREATE TABLE COMMIT_SEEN (N INTEGER)",
                   "CREATE TRIGGER RUN_COMMIT_GATE ON TRANSACTION COMMIT AS BEGIN "
-                  "IF (EXISTS (SELECT * FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15)) THEN BEGIN "
+                  "IF (EXISTS (SELECT * FROM MODELO WHERE EQUIP = '" + lastModel().name +
+                      "' AND CODIGO = " + std::to_string(lastModel().code) + ")) THEN BEGIN "
                   "IN AUTONOMOUS TRANSACTION DO INSERT INTO COMMIT_SEEN VALUES (1); "
                   "UPDATE GATE SET N = N; END END"});
     const ProgramFolder folder = install();
@@ -197,7 +202,7 @@ TEST_F(HungServerTest, StoppedAtTheCommitLeavesTheOutcomeUnknown) {
     RecordProperty("seconds_until_failure_box", std::to_string(waited));
     EXPECT_GE(waited, kCallBound.count() - 1.0) << "given up before its bound";
     EXPECT_TRUE(test::showsBox(box, kFailedBox, "error"));
-    expectReport(robot_.dump(form.hwnd), kFailed, 3);
+    expectReport(robot_.dump(form.hwnd), kFailed, modelCount());
     expectGoneSoonAfterOk(run, box);
 
     // The held row keeps the commit from ever completing: once the server
@@ -207,16 +212,16 @@ TEST_F(HungServerTest, StoppedAtTheCommitLeavesTheOutcomeUnknown) {
     lock.release();
     EXPECT_EQ(modelo(), before);
     const test::LogBlock log = block();
-    ASSERT_GE(log.items.size(), 2u);
-    EXPECT_EQ(log.items[log.items.size() - 2],
-              "Transa\xE7\xE3o: commit sem resposta do servidor em " + std::to_string(ORV_SERVER_CALL_SECONDS) +
+    const std::string givenUp = "Transa\xE7\xE3o: commit sem resposta";
+    EXPECT_EQ(log.item(givenUp),
+              givenUp + " do servidor em " + std::to_string(ORV_SERVER_CALL_SECONDS) +
                   " s: execu\xE7\xE3o abandonada; n\xE3o se sabe se os modelos foram registrados, e executar a "
                   "atualiza\xE7\xE3o de novo \xE9 seguro");
-    EXPECT_EQ(log.items.back(), kFailure);
+    EXPECT_EQ(log.item(kExitCode), kFailure);
 }
 
 TEST_F(HungServerTest, StoppedWhileTheSuccessBoxIsUpTheProcessGoesSoonAfterOk) {
-    createModelo(kRows);
+    createModelo(rowsBefore());
     const ProgramFolder folder = install();
 
     ProgramRun run(folder);
@@ -238,9 +243,8 @@ TEST_F(HungServerTest, StoppedWhileTheSuccessBoxIsUpTheProcessGoesSoonAfterOk) {
     waitUntilDetached(run);
     EXPECT_EQ(modelo(), rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})));
     const test::LogBlock log = block();
-    ASSERT_GE(log.items.size(), 2u);
-    EXPECT_EQ(log.items[log.items.size() - 2], "Transa\xE7\xE3o: confirmada (commit)");
-    EXPECT_EQ(log.items.back(), kSuccess);
+    EXPECT_NE(log.find("Transa\xE7\xE3o: confirmada (commit)"), nullptr);
+    EXPECT_EQ(log.item(kExitCode), kSuccess);
 }
 
 // Wine's end of the session (wineboot --end-session) asks every program of
@@ -249,7 +253,7 @@ TEST_F(HungServerTest, StoppedWhileTheSuccessBoxIsUpTheProcessGoesSoonAfterOk) {
 // exit code 0 any that is still there after that. In the middle of the run,
 // and while the success box is up.
 TEST_F(HungServerTest, SessionEndDuringTheRunIsLoggedAndEndsTheProgram) {
-    createModelo(kRows);
+    createModelo(rowsBefore());
     const std::vector<Row> before = modelo();
     const ProgramFolder folder = install();
 
@@ -263,17 +267,18 @@ TEST_F(HungServerTest, SessionEndDuringTheRunIsLoggedAndEndsTheProgram) {
     lock.reset();
     EXPECT_EQ(modelo(), before);
     const test::LogBlock log = block();
-    ASSERT_GE(log.items.size(), 3u);
-    EXPECT_EQ(log.items[log.items.size() - 3],
-              "Comando: DELETE FROM MODELO WHERE EQUIP = 'REP MORZA' => 1 linha(s)");
-    EXPECT_EQ(log.items[log.items.size() - 2],
-              "Sess\xE3o do Windows: encerrada durante a execu\xE7\xE3o, que foi interrompida; a transa\xE7\xE3o "
-              "fica a cargo do servidor, que a desfaz se n\xE3o foi confirmada");
-    EXPECT_EQ(log.items.back(), kFailure);
+    const std::string sessionEnd = "Sess\xE3o do Windows:";
+    EXPECT_EQ(log.item(firstDeleteDone()), firstDeleteDone());
+    EXPECT_EQ(log.item(sessionEnd),
+              sessionEnd + " encerrada durante a execu\xE7\xE3o, que foi interrompida; a transa\xE7\xE3o "
+                           "fica a cargo do servidor, que a desfaz se n\xE3o foi confirmada");
+    EXPECT_LT(log.indexOf(firstDeleteDone()), log.indexOf(sessionEnd));
+    EXPECT_EQ(log.find("Transa\xE7\xE3o: confirmada"), nullptr);
+    EXPECT_EQ(log.item(kExitCode), kFailure);
 }
 
 TEST_F(HungServerTest, SessionEndOutsideTheRunIsLoggedAndEndsTheProgram) {
-    createModelo(kRows);
+    createModelo(rowsBefore());
     const ProgramFolder folder = install();
 
     ProgramRun run(folder);
@@ -283,10 +288,11 @@ TEST_F(HungServerTest, SessionEndOutsideTheRunIsLoggedAndEndsTheProgram) {
 
     EXPECT_EQ(modelo(), rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})));
     const test::LogBlock log = block();
-    ASSERT_GE(log.items.size(), 3u);
-    EXPECT_EQ(log.items[log.items.size() - 3], "Transa\xE7\xE3o: confirmada (commit)");
-    EXPECT_EQ(log.items[log.items.size() - 2], "Sess\xE3o do Windows: encerrada; o programa terminou com ela");
-    EXPECT_EQ(log.items.back(), kFailure);
+    const std::string committed = "Transa\xE7\xE3o: confirmada (commit)";
+    const std::string sessionEnd = "Sess\xE3o do Windows:";
+    EXPECT_EQ(log.item(sessionEnd), sessionEnd + " encerrada; o programa terminou com ela");
+    EXPECT_LT(log.indexOf(committed), log.indexOf(sessionEnd));
+    EXPECT_EQ(log.item(kExitCode), kFailure);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The leftover clearing with the whole program, in both Windows families:
-// processes named "Dazir_Orvandel_Zedare_Morza.tmp" (any folder, any letter
-// case of a-z) are gone once the update window shows; others live on; the
-// run itself is unaffected, also when the program bears the leftover name.
-// The name has 31 characters, more than some process snapshots keep: on the
+// processes named as the package's leftover (any folder, any letter case of
+// a-z) are gone once the update window shows; others live on; the run itself
+// is unaffected, also when the program bears the leftover name. The default
+// package's has 31 characters, more than some process snapshots keep: on the
 // NT family the clearing reads every process's own path.
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ class LeftoverClearingTest : public E2eTest, public ::testing::WithParamInterfac
 TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
     const Family family = std::get<0>(GetParam());
     const Scenario& scenario = std::get<1>(GetParam());
-    createModelo({{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}});
+    createModelo({{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}});
     const std::vector<Row> before = modelo();
 
     const std::string exeName = scenario.start == Start::UnderLeftoverName ? kLeftoverName : kExeName;
@@ -61,7 +61,10 @@ TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
     }
 
     Leftover exact(dir_, "a", kLeftoverName);
-    Leftover capitals(dir_, "b", "DAZIR_ORVANDEL_ZEDARE_MORZA.TMP");
+    std::string inCapitals = kLeftoverName;
+    for (char& c : inCapitals)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    Leftover capitals(dir_, "b", inCapitals);
     Leftover longer(dir_, "c", std::string("x") + kLeftoverName);
     const std::vector<Leftover*> all = {&exact, &capitals, &longer};
     const std::vector<std::string> alive = {"alive", "alive", "alive"};
@@ -83,8 +86,8 @@ TEST_P(LeftoverClearingTest, EndsTheLeftoversAndSparesTheRest) {
         EXPECT_EQ(states(all), cleared) << "cleared before the window shows";
         const test::ExitStatus status = finishAtBox(run, kBoxCaption, kDoneBox);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
-        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
-        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO"), "4");
+        EXPECT_EQ(db_->value(countOf(model(0))), "1");
+        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO"), std::to_string(modelCount() + 1));
     }
     if (scenario.start == Start::DatabaseFails) {
         EXPECT_EQ(modelo(), before);

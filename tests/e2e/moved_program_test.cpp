@@ -37,7 +37,7 @@ TEST_P(MovedProgramTest, RunsWithItsRelocationsApplied) {
     EXPECT_EQ(form.instance, kMovedBase) << "the window was not made by the moved program";
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     EXPECT_TRUE(test::showsBox(box, kDoneBox, "information", form.hwnd));
-    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    expectReport(robot_.dump(form.hwnd), kDone, modelCount());
     pressOk(box);
     const test::ExitStatus status = run.finish();
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);

@@ -2,7 +2,7 @@
 // which have no lock time-out: the rig's client adapter plays one over the
 // real server (its version answers, and its refusal of the time-out's item).
 // The run stays bounded all the same: it does not wait, and tries the whole
-// transaction again for 30 s at most.
+// transaction again for the lock bound at most.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,15 +21,12 @@ using Clock = std::chrono::steady_clock;
 using test::describe;
 using test::endedWith;
 
-constexpr std::chrono::seconds kBound{30};
-
 // A model row of the package, and one of another model.
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}};
+const std::vector<ModelRow> kRows = {{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}};
 const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
 const char kLockOtherModel[] = "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'OUTRO 100'";
-const char kBoundItem[] =
-    "Espera por bloqueios: sem esperar; a transa\xE7\xE3o \xE9 tentada de novo por at\xE9 30 s (o servidor n\xE3o "
-    "tem lock time-out)";
+const std::string kBoundItem = "Espera por bloqueios: sem esperar; a transa\xE7\xE3o \xE9 tentada de novo por at\xE9 " +
+                               std::to_string(ORV_LOCK_WAIT_SECONDS) + " s (o servidor n\xE3o tem lock time-out)";
 const char kTriedAgain[] = "Transa\xE7\xE3o: tentada de novo (";
 
 struct PlayedServer {
@@ -94,8 +91,8 @@ TEST_P(OlderServerTest, RegistersTheModelsAndTellsTheServerAndTheBound) {
 }
 
 // Somebody else's change of MODELO never committed: the run's reservation
-// is refused at each try, and after 30 s of tries the run reports the
-// failure, changing nothing.
+// is refused at each try, and after the bound's seconds of tries the run
+// reports the failure at once, changing nothing.
 TEST_P(OlderServerTest, LockHeldPastTheBoundFailsTheRunAndChangesNothing) {
     const std::vector<Row> before = modelo();
     const ProgramFolder folder = install();
@@ -103,12 +100,8 @@ TEST_P(OlderServerTest, LockHeldPastTheBoundFailsTheRunAndChangesNothing) {
     const auto started = Clock::now();
     ProgramRun run(folder);
     mainWindow(run);
-    // Well inside the bound it is still trying: a run that gave up at once
-    // would have shown its box by now.
-    std::this_thread::sleep_for(10s - std::min<Clock::duration>(Clock::now() - started, 10s));
-    EXPECT_TRUE(run.running()) << "the run gave up long before its bound";
 
-    const MessageBoxInfo box = messageBox(run, kBoxCaption, kBound + 60s);
+    const MessageBoxInfo box = boxAtTheLockBound(run, kBoxCaption, started);
     EXPECT_EQ(box.text, kFailedBox);
     EXPECT_EQ(modelo(), before);
     pressOk(box);

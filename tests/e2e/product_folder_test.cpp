@@ -20,7 +20,7 @@ using test::describe;
 const char kDriversKey[] = "HKCU\\Software\\Borland\\DBExpress";
 
 // A model row of the package, and one of another model.
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}};
+const std::vector<ModelRow> kRows = {{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}};
 const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
 
 // The registry value naming the driver registry file, for one scope.

@@ -1,8 +1,9 @@
 // The bar during the run: it counts each model as it is replaced, seen while
 // the next model's INSERT waits on a lock that another attachment holds. Two
-// gates, one for the second model's INSERT and one for the third's, so that
-// a late look at one update cannot pass for the next: at the second gate only
-// an update made after the first gate opened shows 2.
+// gates where the package has three models or more, one for the second
+// model's INSERT and one for the third's, so that a late look at one update
+// cannot pass for the next: at the second gate only an update made after the
+// first gate opened shows 2.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,8 +19,8 @@ using Clock = std::chrono::steady_clock;
 using test::describe;
 using test::endedWith;
 
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA KIRO", 9, "trocado"},
-                                     {"OUTRO 100", 2, "outro"}};
+// The first model's row before the run, and a row of another model.
+std::vector<ModelRow> rowsBefore() { return {{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}}; }
 const std::vector<ModelRow> kOthers = {{"OUTRO 100", 2, "outro"}};
 
 // How long the bar may take to show a count once the next INSERT waits.
@@ -56,36 +57,32 @@ protected:
 };
 
 TEST_F(ProgressDuringRunTest, BarCountsEachModelWhileTheNextWaits) {
-    createModelo(kRows);
+    ASSERT_GE(modelCount(), 2) << "a package of one model has no next one to wait";
+    createModelo(rowsBefore());
     gateInsertsByTurn();
-    std::unique_ptr<RowLock> secondGate = holdTurn(2);
-    std::unique_ptr<RowLock> thirdGate = holdTurn(3);
+    // The second model's INSERT and, where there is one, the third's.
+    const int lastGate = modelCount() >= 3 ? 3 : 2;
+    std::vector<std::unique_ptr<RowLock>> gates;
+    for (int turn = 2; turn <= lastGate; ++turn) gates.push_back(holdTurn(turn));
     const ProgramFolder folder = install();
 
     ProgramRun run(folder);
     const Window form = mainWindow(run);
+    for (int turn = 2; turn <= lastGate; ++turn) {
+        const std::string insert = test::insertStatement(kModels.at(static_cast<size_t>(turn - 1)));
+        waitUntilWaiting(insert);
+        const test::Progress bar = barOnceAt(form.hwnd, turn - 1);
+        std::cout << "while model " << turn << " waits: " << bar.position << " of " << bar.maximum << std::endl;
+        EXPECT_EQ(bar.position, turn - 1) << "the models before it are replaced";
+        EXPECT_EQ(bar.minimum, 0);
+        EXPECT_EQ(bar.maximum, modelCount());
+        waitUntilWaiting(insert);  // still there: the bar was read during the wait
+        gates.at(static_cast<size_t>(turn - 2))->release();
+    }
 
-    waitUntilWaiting(kSecondInsert);
-    const test::Progress one = barOnceAt(form.hwnd, 1);
-    std::cout << "while the second model waits: " << one.position << " of " << one.maximum << std::endl;
-    EXPECT_EQ(one.position, 1) << "the first model is replaced";
-    EXPECT_EQ(one.minimum, 0);
-    EXPECT_EQ(one.maximum, 3);
-    waitUntilWaiting(kSecondInsert);  // still there: the bar was read during the wait
-
-    secondGate->release();
-    waitUntilWaiting(kThirdInsert);
-    const test::Progress two = barOnceAt(form.hwnd, 2);
-    std::cout << "while the third model waits: " << two.position << " of " << two.maximum << std::endl;
-    EXPECT_EQ(two.position, 2) << "the second model is replaced";
-    EXPECT_EQ(two.maximum, 3);
-    waitUntilWaiting(kThirdInsert);
-    EXPECT_TRUE(noBox(run));
-
-    thirdGate->release();
     const MessageBoxInfo box = messageBox(run, kBoxCaption);
     EXPECT_TRUE(test::showsBox(box, kDoneBox, "information", form.hwnd));
-    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    expectReport(robot_.dump(form.hwnd), kDone, modelCount());
     pressOk(box);
     const test::ExitStatus status = run.finish();
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);

@@ -37,11 +37,8 @@ class RefusedWindowTest : public E2eTest, public ::testing::WithParamInterface<R
 
 TEST_P(RefusedWindowTest, EndsTheRunInTheFailureReport) {
     const RefusalCase& c = GetParam();
-    createModelo({{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}});
-    const std::vector<Row> expected =
-        c.committed ? rowsOf({{"REP MORZA", 2, std::nullopt}, {"MORZA 584", 9, std::nullopt},
-                              {"MORZA KIRO", 15, std::nullopt}, {"OUTRO 100", 2, "outro"}})
-                    : modelo();
+    createModelo({{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}});
+    const std::vector<Row> expected = c.committed ? rowsOf(registeredBeside({{"OUTRO 100", 2, "outro"}})) : modelo();
     const std::string temp = dir_.makeDir("temp");
     const test::ScopedWineUserEnvironment tempVariable("TEMP", test::toDosPath(temp));
     ASSERT_TRUE(tempVariable.ok());

@@ -3,6 +3,7 @@
 // failing statement, and when the window is closed before or during the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "e2e/e2e_fixture.h"
@@ -13,20 +14,53 @@ namespace {
 using test::describe;
 using test::endedWith;
 
-// Rows of other models, and rows of the three names with other codes and twice over.
-const std::vector<ModelRow> kMixedRows = {
-    {"REP MORZA", 1, "antigo"},      {"REP MORZA", 2, "antigo"},      {"REP MORZA", 7, std::nullopt},
-    {"MORZA 584", 15, "trocado"},    {"MORZA KIRO", 9, "trocado"},    {"MORZA KIRO", 15, std::nullopt},
-    {"MORZA KIRO", 15, "de novo"},   {"OUTRO 100", 2, "outro"},       {"MORZA 5840", 9, "parecido"},
-    {"rep morza", 2, "minusculas"},  {"XMORZA 584", 9, "parecido"},
-};
+// Windows-1252 lower case of a name's letters.
+std::string lowerCase(std::string name) {
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) c = static_cast<char>(u + 0x20);
+    }
+    return name;
+}
 
-const std::vector<ModelRow> kOthers = {
-    {"OUTRO 100", 2, "outro"},
-    {"MORZA 5840", 9, "parecido"},
-    {"rep morza", 2, "minusculas"},
-    {"XMORZA 584", 9, "parecido"},
-};
+bool isModel(const std::string& name) {
+    return std::any_of(kModels.begin(), kModels.end(), [&](const test::PackageModel& m) { return m.name == name; });
+}
+
+// Rows of names a model's name is part of, or that differ from it only in
+// letter case: no model of the package's, so the run leaves them. Each fits
+// MODELO.EQUIP's 40 characters.
+std::vector<ModelRow> othersLike(const test::PackageModel& m) {
+    const std::string shorter = m.name.substr(0, 39);
+    std::vector<ModelRow> rows;
+    for (const auto& [name, obs] : {std::pair<std::string, const char*>{shorter + "0", "parecido"},
+                                    std::pair<std::string, const char*>{"X" + shorter, "parecido"},
+                                    std::pair<std::string, const char*>{lowerCase(m.name), "minusculas"}})
+        if (!isModel(name)) rows.push_back({name, m.code, obs});
+    return rows;
+}
+
+// Rows of other models.
+const std::vector<ModelRow> kOthers = [] {
+    std::vector<ModelRow> rows = {{"OUTRO 100", 2, "outro"}};
+    for (const ModelRow& row : othersLike(model(0))) rows.push_back(row);
+    for (const ModelRow& row : othersLike(model(1))) rows.push_back(row);
+    return rows;
+}();
+
+// Those, and rows of the package's names with other codes and twice over.
+const std::vector<ModelRow> kMixedRows = [] {
+    std::vector<ModelRow> rows = {
+        {model(0).name, otherCode(), "antigo"},
+        {model(0).name, model(0).code, "antigo"},
+        {model(0).name, otherCode(), std::nullopt},
+        {lastModel().name, lastModel().code, std::nullopt},
+        {lastModel().name, lastModel().code, "de novo"},
+    };
+    for (const ModelRow& row : modelsChanged("trocado")) rows.push_back(row);
+    for (const ModelRow& row : kOthers) rows.push_back(row);
+    return rows;
+}();
 
 
 class RegistrationRunTest : public E2eTest {
@@ -38,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(RegistrationRunTest, ReplacesTheThreeModelsAndReportsSuccess) {
+TEST_F(RegistrationRunTest, ReplacesThePackagesModelsAndReportsSuccess) {
     createModelo(kMixedRows);
     const std::vector<Row> expected = rowsOf(registeredBeside(kOthers));
     const ProgramFolder folder = install();
@@ -50,7 +84,7 @@ TEST_F(RegistrationRunTest, ReplacesTheThreeModelsAndReportsSuccess) {
     robot_.screenshot("box");
 
     EXPECT_TRUE(test::showsBox(box, kDoneBox, "information", form.hwnd)) << "the box belongs to the update window";
-    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    expectReport(robot_.dump(form.hwnd), kDone, modelCount());
     // Committed before the box is shown.
     EXPECT_EQ(modelo(), expected);
 
@@ -99,7 +133,7 @@ TEST_F(RegistrationRunTest, IgnoresItsCommandLine) {
     EXPECT_EQ(modelo(), rowsOf(registeredBeside(kOthers)));
 }
 
-TEST_F(RegistrationRunTest, EmptyTableGetsTheThreeModels) {
+TEST_F(RegistrationRunTest, EmptyTableGetsThePackagesModels) {
     createModelo({});
     const ProgramFolder folder = install();
 
@@ -135,7 +169,7 @@ TEST_F(RegistrationRunTest, CloseRequestDuringTheRunDoesNotStopIt) {
     const std::vector<Window> visible = robot_.list(shown);
     ASSERT_EQ(visible.size(), 1u) << "the update window is not on the screen while the box is up";
     EXPECT_EQ(visible.front().hwnd, form.hwnd);
-    expectReport(robot_.dump(form.hwnd), kDone, 3);
+    expectReport(robot_.dump(form.hwnd), kDone, modelCount());
     pressOk(box);
     const test::ExitStatus status = run.finish();
     EXPECT_TRUE(endedWith(status, 0)) << describe(status);
@@ -151,7 +185,7 @@ TEST_F(RegistrationRunTest, WindowClosedBeforeTheRunEndsWithoutStatements) {
     const std::vector<Row> before = modelo();
     const ProgramFolder folder = install();
 
-    RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = 'REP MORZA'");
+    RowLock lock(*db_, "UPDATE MODELO SET CODIGO = CODIGO WHERE EQUIP = '" + model(0).name + "'");
     ProgramRun run(folder);
     const Window form = mainWindow(run);
     run.freeze();
@@ -178,28 +212,33 @@ struct FailureCase {
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 const FailureCase kFailures[] = {
-    {"MissingTable", {"CREATE TABLE EQUIPAMENTO (NOME VARCHAR(40))", "INSERT INTO EQUIPAMENTO VALUES ('REP MORZA')"},
+    {"MissingTable",
+     {"CREATE TABLE EQUIPAMENTO (NOME VARCHAR(40))", "INSERT INTO EQUIPAMENTO VALUES ('" + model(0).name + "')"},
      false, 0},
     {"FirstDeleteRefused",
      {"CREATE EXCEPTION E2E_REFUSED 'refused'",
       "CREATE TRIGGER MODELO_NO_DELETE FOR MODELO BEFORE DELETE AS BEGIN "
-      "IF (OLD.EQUIP = 'REP MORZA') THEN EXCEPTION E2E_REFUSED; END"},
+      "IF (OLD.EQUIP = '" + model(0).name + "') THEN EXCEPTION E2E_REFUSED; END"},
      true, 0},
-    {"SecondInsertViolatesCheck", {"ALTER TABLE MODELO ADD CONSTRAINT MODELO_NOT_NINE CHECK (CODIGO <> 9)"}, true, 1},
+    {"SecondInsertViolatesCheck",
+     {"ALTER TABLE MODELO ADD CONSTRAINT MODELO_NOT_SECOND CHECK (NOT (EQUIP = '" + model(1).name +
+      "' AND CODIGO = " + std::to_string(model(1).code) + "))"},
+     true, 1},
     {"LastInsertRefused",
      {"CREATE EXCEPTION E2E_REFUSED 'refused'",
-      "CREATE TRIGGER MODELO_NO_KIRO FOR MODELO BEFORE INSERT AS BEGIN "
-      "IF (NEW.EQUIP = 'MORZA KIRO') THEN EXCEPTION E2E_REFUSED; END"},
-     true, 2},
+      "CREATE TRIGGER MODELO_NO_LAST FOR MODELO BEFORE INSERT AS BEGIN "
+      "IF (NEW.EQUIP = '" + lastModel().name + "') THEN EXCEPTION E2E_REFUSED; END"},
+     true, modelCount() - 1},
 };
 
 class FailedRunTest : public E2eTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedRunTest, RollsEverythingBackAndReportsTheFailure) {
     const FailureCase& c = GetParam();
-    // No row with code 9 beforehand: the check constraint must hold for them.
-    const std::vector<ModelRow> rows = {{"REP MORZA", 1, "antigo"}, {"MORZA 584", 15, "trocado"},
-                                        {"MORZA KIRO", 2, "trocado"}, {"OUTRO 100", 2, "outro"}};
+    // No row of the second model with its code beforehand: the check
+    // constraint must hold for them.
+    std::vector<ModelRow> rows = modelsChanged("trocado");
+    rows.push_back({"OUTRO 100", 2, "outro"});
     if (c.table) createModelo(rows);
     for (const std::string& sql : c.setup) db_->execute(sql);
     const std::string snapshot = c.table ? "SELECT EQUIP, CODIGO, OBS FROM MODELO ORDER BY EQUIP, CODIGO"

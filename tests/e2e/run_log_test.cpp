@@ -30,15 +30,23 @@ using test::describe;
 
 constexpr std::size_t kLimit = 256 * 1024;
 
+// Items are found by their labels: a new item anywhere changes no test but
+// those that read a block whole.
+const char kExitCode[] = "C\xF3" "digo de sa\xED" "da: ";
 const char kSuccess[] = "C\xF3" "digo de sa\xED" "da: 0";
 const char kFailure[] = "C\xF3" "digo de sa\xED" "da: 1";
+const char kRolledBack[] = "Transa\xE7\xE3o: desfeita (rollback)";
 const char kRefusedGuard[] = "Trava OneCopyMutex: em uso: outra c\xF3pia em execu\xE7\xE3o";
 
-const char* const kStatements[] = {
-    "DELETE FROM MODELO WHERE EQUIP = 'REP MORZA'",  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)",
-    "DELETE FROM MODELO WHERE EQUIP = 'MORZA 584'",  "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)",
-    "DELETE FROM MODELO WHERE EQUIP = 'MORZA KIRO'", "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)",
-};
+// The run's statements: each model's DELETE and INSERT, in the order of the run.
+const std::vector<std::string> kStatements = [] {
+    std::vector<std::string> statements;
+    for (const test::PackageModel& m : kModels) {
+        statements.push_back(test::deleteStatement(m));
+        statements.push_back(test::insertStatement(m));
+    }
+    return statements;
+}();
 
 // Secrets the definitions of these tests carry beside the password.
 const char kCustomSecret[] = "Cu5tomSecret";
@@ -121,14 +129,17 @@ protected:
     std::unique_ptr<test::ScopedWineUserEnvironment> temp_env_;
 };
 
-const std::vector<ModelRow> kRows = {
-    {"REP MORZA", 1, "antigo"}, {"REP MORZA", 7, std::nullopt}, {"MORZA 584", 15, "trocado"}, {"OUTRO 100", 2, "outro"}};
+// Two rows of the first model, one of the second, one of another model.
+const std::vector<ModelRow> kRows = {{model(0).name, otherCode(), "antigo"},
+                                     {model(0).name, otherCode(), std::nullopt},
+                                     {model(1).name, otherCode(), "trocado"},
+                                     {"OUTRO 100", 2, "outro"}};
 
 // Every item of a successful run of the program in `folder` on `database`,
 // one leftover ended; the Windows and server versions as patterns.
 std::vector<std::string> successfulRunItems(const ProgramFolder& folder, const std::string& database) {
     const std::string dosFolder = test::toDosPath(folder.path());
-    return {
+    std::vector<std::string> items = {
         std::string("Vers\xE3o: ") + ORV_VERSION_STRING,
         "Programa: " + test::toDosPath(folder.exe()),
         "Windows: NT \\d+\\.\\d+\\.\\d+.*",
@@ -142,18 +153,18 @@ std::vector<std::string> successfulRunItems(const ProgramFolder& folder, const s
         "Banco de dados: " + database,
         "Servidor: LI-V3\\.0\\.\\d+\\.\\d+ Firebird 3\\.0",
         "Conex\xE3o: aberta",
-        "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 1 de 1 encontrado(s)",
-        "Espera por bloqueios: at\xE9 30 s (lock time-out do servidor)",
+        "Processos encerrados: " + kLeftoverName + ": 1 de 1 encontrado(s)",
+        "Espera por bloqueios: at\xE9 " + std::to_string(ORV_LOCK_WAIT_SECONDS) + " s (lock time-out do servidor)",
         "Transa\xE7\xE3o: iniciada",
-        std::string("Comando: ") + kStatements[0] + " => 2 linha(s)",
-        std::string("Comando: ") + kStatements[1] + " => 1 linha(s)",
-        std::string("Comando: ") + kStatements[2] + " => 1 linha(s)",
-        std::string("Comando: ") + kStatements[3] + " => 1 linha(s)",
-        std::string("Comando: ") + kStatements[4] + " => 0 linha(s)",
-        std::string("Comando: ") + kStatements[5] + " => 1 linha(s)",
-        "Transa\xE7\xE3o: confirmada (commit)",
-        kSuccess,
     };
+    // kRows' two rows of the first model and one of the second go.
+    for (std::size_t i = 0; i < kStatements.size(); i += 2) {
+        items.push_back("Comando: " + kStatements[i] + " => " + (i == 0 ? "2" : i == 2 ? "1" : "0") + " linha(s)");
+        items.push_back("Comando: " + kStatements[i + 1] + " => 1 linha(s)");
+    }
+    items.push_back("Transa\xE7\xE3o: confirmada (commit)");
+    items.push_back(kSuccess);
+    return items;
 }
 
 // The items are those expected, whole, in order (the versions by pattern).
@@ -196,8 +207,7 @@ TEST_F(RunLogTest, TheWindows95FamilyIsToldApart) {
     const std::string* windows = all.front().find("Windows: ");
     ASSERT_NE(windows, nullptr);
     EXPECT_TRUE(std::regex_match(*windows, std::regex("Windows: 95 4\\.\\d+\\.\\d+.*"))) << *windows;
-    EXPECT_NE(all.front().find("Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 0 de 0 encontrado(s)"),
-              nullptr);
+    EXPECT_NE(all.front().find("Processos encerrados: " + kLeftoverName + ": 0 de 0 encontrado(s)"), nullptr);
 }
 
 struct FailureCase {
@@ -213,18 +223,18 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 const FailureCase kFailures[] = {
     {"TriggerRefusesTheFirstDelete",
      true,
-     {"CREATE EXCEPTION E2E_REFUSED 'REP MORZA stays'",
+     {"CREATE EXCEPTION E2E_REFUSED 'the first model stays'",
       "CREATE TRIGGER MODELO_NO_DELETE FOR MODELO BEFORE DELETE AS BEGIN "
-      "IF (OLD.EQUIP = 'REP MORZA') THEN EXCEPTION E2E_REFUSED; END"},
+      "IF (OLD.EQUIP = '" + model(0).name + "') THEN EXCEPTION E2E_REFUSED; END"},
      0,
-     {"E2E_REFUSED", "REP MORZA stays", "MODELO_NO_DELETE"}},
+     {"E2E_REFUSED", "the first model stays", "MODELO_NO_DELETE"}},
     {"TriggerRefusesTheLastInsert",
      true,
-     {"CREATE EXCEPTION E2E_REFUSED 'no KIRO here'",
-      "CREATE TRIGGER MODELO_NO_KIRO FOR MODELO BEFORE INSERT AS BEGIN "
-      "IF (NEW.EQUIP = 'MORZA KIRO') THEN EXCEPTION E2E_REFUSED; END"},
-     5,
-     {"E2E_REFUSED", "no KIRO here", "MODELO_NO_KIRO"}},
+     {"CREATE EXCEPTION E2E_REFUSED 'no last model here'",
+      "CREATE TRIGGER MODELO_NO_LAST FOR MODELO BEFORE INSERT AS BEGIN "
+      "IF (NEW.EQUIP = '" + lastModel().name + "') THEN EXCEPTION E2E_REFUSED; END"},
+     kModels.size() * 2 - 1,
+     {"E2E_REFUSED", "no last model here", "MODELO_NO_LAST"}},
 };
 
 class FailedRunLogTest : public RunLogTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -255,10 +265,10 @@ TEST_P(FailedRunLogTest, NamesTheFailingStatementAndTheServersReason) {
     for (const std::string& part : c.reason) EXPECT_NE(failed.find(part), std::string::npos) << part << " in " << failed;
 
     // Then the rollback, and the end.
-    ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ(items[items.size() - 3], failed);
-    EXPECT_EQ(items[items.size() - 2], "Transa\xE7\xE3o: desfeita (rollback)");
-    EXPECT_EQ(items.back(), kFailure);
+    const Block& block = all.front();
+    EXPECT_GT(block.indexOf(kRolledBack), block.indexOf(failed)) << logText();
+    EXPECT_NE(block.indexOf(kRolledBack), std::string::npos) << logText();
+    EXPECT_EQ(block.item(kExitCode), kFailure);
     expectNoSecrets();
 }
 
@@ -276,13 +286,12 @@ TEST_F(RunLogTest, AMissingTableIsToldAtTheTransactionsStart) {
 
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
-    const std::vector<std::string>& items = all.front().items;
-    for (const std::string& item : items) EXPECT_FALSE(startsWith(item, "Comando: ")) << item;
-    ASSERT_GE(items.size(), 2u);
-    const std::string& start = items[items.size() - 2];
+    const Block& block = all.front();
+    EXPECT_EQ(block.find("Comando: "), nullptr) << logText();
+    const std::string start = block.item("Transa\xE7\xE3o: ");
     EXPECT_TRUE(startsWith(start, "Transa\xE7\xE3o: n\xE3o iniciada: ")) << start;
     EXPECT_NE(start.find("MODELO"), std::string::npos) << start;
-    EXPECT_EQ(items.back(), kFailure);
+    EXPECT_EQ(block.item(kExitCode), kFailure);
     expectNoSecrets();
 }
 
@@ -324,7 +333,6 @@ TEST_P(OpenFailureLogTest, TellsWhyTheDatabaseWasNotFound) {
 
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
-    const std::vector<std::string>& items = all.front().items;
     const std::string* open = all.front().find("Conex\xE3o: ");
     ASSERT_NE(open, nullptr) << logText();
     EXPECT_TRUE(startsWith(*open, "Conex\xE3o: n\xE3o aberta: ")) << *open;
@@ -333,7 +341,7 @@ TEST_P(OpenFailureLogTest, TellsWhyTheDatabaseWasNotFound) {
               nullptr);
     EXPECT_EQ(all.front().find("Transa\xE7\xE3o: "), nullptr);
     EXPECT_EQ(all.front().find("Comando: "), nullptr);
-    EXPECT_EQ(items.back(), kFailure);
+    EXPECT_EQ(all.front().item(kExitCode), kFailure);
     expectNoSecrets({kRefusedPassword});
 }
 
@@ -409,7 +417,7 @@ TEST_P(SecretLogTest, OnlyATextFromOutsideHoldingOneIsLeftOut) {
 
     EXPECT_EQ(runToOnlyBox(folder, caption, box), code);
     if (code == 0) {
-        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
+        EXPECT_EQ(db_->value(countOf(lastModel())), "1");
     } else {
         EXPECT_EQ(modelo(), rowsOf(kRows));
     }
@@ -418,7 +426,7 @@ TEST_P(SecretLogTest, OnlyATextFromOutsideHoldingOneIsLeftOut) {
     ASSERT_EQ(all.size(), 1u) << logText();
     const Block& block = all.front();
     EXPECT_NE(block.find("Banco de dados: " + definitions.database), nullptr) << "written whole: " << logText();
-    EXPECT_EQ(block.items.back(), code == 0 ? kSuccess : kFailure);
+    EXPECT_EQ(block.item(kExitCode), code == 0 ? kSuccess : kFailure);
     const std::string* open = block.find("Conex\xE3o: ");
     ASSERT_NE(open, nullptr) << logText();
     switch (c.where) {
@@ -485,7 +493,7 @@ TEST_F(SiteLogTest, ASuccessfulRunTellsEveryItemWhole) {
 
     EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
 
-    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
+    EXPECT_EQ(db_->value(countOf(lastModel())), "1");
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
     expectItems(all.front(), successfulRunItems(folder, databaseName()));
@@ -542,7 +550,7 @@ TEST_P(SiteRefusalLogTest, TellsTheServersReason) {
         << *open;
     for (const std::string& part : c.reason) EXPECT_NE(open->find(part), std::string::npos) << part << " in " << *open;
     EXPECT_EQ(logText().find(kOmitted), std::string::npos) << logText();
-    EXPECT_EQ(block.items.back(), kFailure);
+    EXPECT_EQ(block.item(kExitCode), kFailure);
 }
 
 INSTANTIATE_TEST_SUITE_P(Site, SiteRefusalLogTest, ::testing::ValuesIn(kSiteRefusals),
@@ -568,17 +576,21 @@ TEST_F(SiteLogTest, AReasonEchoingThePasswordIsLeftOutAlone) {
     std::vector<std::string> expected = successfulRunItems(folder, databaseName());
     expected.resize(std::find(expected.begin(), expected.end(), "Transa\xE7\xE3o: iniciada") - expected.begin() + 1);
     for (std::string& item : expected)
-        if (startsWith(item, "Processos encerrados: ")) item = "Processos encerrados: Dazir_Orvandel_Zedare_Morza.tmp: 0 de 0 encontrado(s)";
+        if (startsWith(item, "Processos encerrados: "))
+            item = "Processos encerrados: " + kLeftoverName + ": 0 de 0 encontrado(s)";
     const std::size_t started = expected.size();
-    ASSERT_EQ(block.items.size(), started + 3) << logText();
+    ASSERT_GE(block.items.size(), started) << logText();
     expectItems(Block{block.header, {block.items.begin(), block.items.begin() + started}}, expected);
-    EXPECT_TRUE(std::regex_match(block.items[started],
-                                 std::regex("Comando: DELETE FROM MODELO WHERE EQUIP = 'REP MORZA' "
-                                            "=> falhou: executing a statement failed \\(result \\d+\\): "
+    const std::string refused = block.item("Comando: ");
+    const std::string statement = "Comando: " + kStatements[0] + " => falhou: ";
+    EXPECT_TRUE(startsWith(refused, statement) &&
+                std::regex_match(refused.substr(statement.size()),
+                                 std::regex("executing a statement failed \\(result \\d+\\): "
                                             "\\(omitido: cont\xE9m um dado sigiloso\\)")))
-        << block.items[started];
-    EXPECT_EQ(block.items[started + 1], "Transa\xE7\xE3o: desfeita (rollback)");
-    EXPECT_EQ(block.items[started + 2], kFailure);
+        << refused;
+    EXPECT_GT(block.indexOf(kRolledBack), block.indexOf("Comando: ")) << logText();
+    EXPECT_NE(block.indexOf(kRolledBack), std::string::npos) << logText();
+    EXPECT_EQ(block.item(kExitCode), kFailure);
     EXPECT_EQ(asciiLower(logText()).find("recusada"), std::string::npos) << logText();
 }
 
@@ -647,16 +659,17 @@ TEST_F(RunLogTest, TwoCopiesAtOnceEachWriteAWholeBlock) {
     int ran = 0;
     for (const Block& block : all) {
         expectHeader(block);
-        // The version, the program, Windows, then the guard.
-        ASSERT_GE(block.items.size(), 5u) << logText();
-        if (block.items[3] == kRefusedGuard) {
+        const std::string guard = block.item("Trava OneCopyMutex: ");
+        if (guard == kRefusedGuard) {
             ++refused;
-            EXPECT_EQ(block.items.size(), 5u) << "nothing more happens: " << logText();
-            EXPECT_EQ(block.items.back(), kFailure);
+            // Nothing more happens: no file is read, nothing is opened.
+            for (const char* label : {"Defini\xE7\xF5" "es: ", "Driver: ", "Conex\xE3o: ", "Transa\xE7\xE3o: "})
+                EXPECT_EQ(block.find(label), nullptr) << label << " in " << logText();
+            EXPECT_EQ(block.item(kExitCode), kFailure);
         } else {
             ++ran;
-            EXPECT_EQ(block.items[3], "Trava OneCopyMutex: obtida");
-            EXPECT_EQ(block.items.back(), kSuccess);
+            EXPECT_EQ(guard, "Trava OneCopyMutex: obtida");
+            EXPECT_EQ(block.item(kExitCode), kSuccess);
         }
     }
     EXPECT_EQ(refused, 1);
@@ -703,8 +716,8 @@ TEST_F(RunLogTest, PastItsBoundTheOldestWholeRunsGo) {
     EXPECT_LE(text.size(), kLimit);
     const std::vector<Block> all = blocks();
     ASSERT_GE(all.size(), 2u);
-    EXPECT_EQ(all.back().items.back(), kSuccess);
-    EXPECT_EQ(all.back().items.front(), std::string("Vers\xE3o: ") + ORV_VERSION_STRING);
+    EXPECT_EQ(all.back().item(kExitCode), kSuccess);
+    EXPECT_EQ(all.back().item("Vers\xE3o: "), std::string("Vers\xE3o: ") + ORV_VERSION_STRING);
     // What is left of the old log is its newest whole blocks, as many as fit.
     const std::size_t newBlock = text.size() - text.rfind("\r\n=== ") - 2;
     std::size_t keptBytes = 0;
@@ -733,7 +746,7 @@ TEST_F(RunLogTest, OnTheWindows95FamilyTheLogOnlyGrows) {
     const std::vector<Block> added = parseBlocks(text.substr(prefilled.size()));
     ASSERT_EQ(added.size(), 1u);
     expectHeader(added.front());
-    EXPECT_EQ(added.front().items.back(), kSuccess);
+    EXPECT_EQ(added.front().item(kExitCode), kSuccess);
 }
 
 enum class Unwritable {
@@ -806,7 +819,7 @@ TEST_P(UnwritableLogTest, TheRunGoesAsAlways) {
         EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kFailedBox), 1);
     } else {
         EXPECT_EQ(runToOnlyBox(folder, kBoxCaption, kDoneBox), 0);
-        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO' AND CODIGO = 15"), "1");
+        EXPECT_EQ(db_->value(countOf(lastModel())), "1");
     }
     switch (c.how) {
     case Unwritable::TempFolderMissing:
@@ -908,7 +921,7 @@ TEST_P(EmptyLogTest, IsMadeAnewAndLoggedTo) {
     const std::vector<Block> all = blocks();
     ASSERT_EQ(all.size(), 1u) << logText();
     expectHeader(all.front());
-    EXPECT_EQ(all.front().items.back(), kSuccess);
+    EXPECT_EQ(all.front().item(kExitCode), kSuccess);
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, EmptyLogTest, ::testing::Combine(test::bothFamilies(), ::testing::ValuesIn(kEmpty)),
@@ -976,7 +989,7 @@ TEST_P(Windows95LogFolderTest, NeverTheCurrentFolder) {
     if (c.where == Where::Nowhere) return;
     const std::vector<Block> all = parseBlocks(c.where == Where::TestsFolder ? inTestsFolder : inWindowsTemp);
     ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all.front().items.back(), kSuccess);
+    EXPECT_EQ(all.front().item(kExitCode), kSuccess);
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, Windows95LogFolderTest, ::testing::ValuesIn(kFolders95),

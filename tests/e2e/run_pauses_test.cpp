@@ -22,7 +22,7 @@ using Ms = std::chrono::milliseconds;
 using test::describe;
 using test::endedWith;
 
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}};
+std::vector<ModelRow> rowsBefore() { return {{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}}; }
 
 // Measured here, also with every core busy: the run began 956-986 ms after
 // the window was seen (the timer starts a few tens of ms before the window
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(RunPausesTest, RunBeginsAboutASecondAfterTheWindowShows) {
-    createModelo(kRows);
+    createModelo(rowsBefore());
     const ProgramFolder folder = install();
 
     ProgramRun run(folder);
@@ -82,7 +82,7 @@ TEST_F(RunPausesTest, RunBeginsAboutASecondAfterTheWindowShows) {
 }
 
 TEST_F(RunPausesTest, BoxComesAboutASecondAfterTheCompletionText) {
-    createModelo(kRows);
+    createModelo(rowsBefore());
     const ProgramFolder folder = install();
 
     ProgramRun run(folder);

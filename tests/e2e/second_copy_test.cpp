@@ -13,7 +13,8 @@ namespace {
 
 using test::describe;
 
-const std::vector<ModelRow> kRows = {{"REP MORZA", 1, "antigo"}, {"MORZA KIRO", 9, "trocado"}, {"OUTRO 100", 2, "outro"}};
+const std::vector<ModelRow> kRows = {
+    {model(0).name, otherCode(), "antigo"}, {lastModel().name, otherCode(), "trocado"}, {"OUTRO 100", 2, "outro"}};
 
 bool contains(const std::vector<std::string>& all, const std::string& one) {
     return std::find(all.begin(), all.end(), one) != all.end();
@@ -48,8 +49,8 @@ protected:
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
         EXPECT_TRUE(contains(attachedProcessIds(), std::to_string(run.pid())))
             << "a run that registers is attached: the log sees the program's process";
-        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
-        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'MORZA KIRO'"), "1");
+        EXPECT_EQ(db_->value(countOf(model(0))), "1");
+        EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = '" + lastModel().name + "'"), "1");
     }
 };
 
@@ -106,7 +107,7 @@ TEST_F(SecondCopyTest, RunningFirstCopyRefusesASecondAndGoesOn) {
     pressOk(box);
     const test::ExitStatus status = first.finish();
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
-    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
+    EXPECT_EQ(db_->value(countOf(model(0))), "1");
 }
 
 // Two copies started at the same moment, from two folders under two names:
@@ -146,7 +147,7 @@ TEST_F(SecondCopyTest, OfTwoStartedTogetherExactlyOneRuns) {
     pressOk(boxes[runner]);
     const test::ExitStatus runnerEnd = runs[runner].finish();
     EXPECT_TRUE(runnerEnd.exited && runnerEnd.code == 0) << describe(runnerEnd);
-    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM MODELO WHERE EQUIP = 'REP MORZA' AND CODIGO = 2"), "1");
+    EXPECT_EQ(db_->value(countOf(model(0))), "1");
 }
 
 }  // namespace

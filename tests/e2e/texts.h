@@ -1,24 +1,39 @@
-// The program's own texts, as Windows-1252 bytes: those of the package the
-// Windows build makes by default (packages/zedare-morza.txt) and the product's.
+// The texts the tests expect of the Windows build under test, as Windows-1252
+// bytes: the package's, read from that build (test::windowsBuildDir(), its
+// generated header) when the test program starts, and the product's, the
+// same in every package.
 #pragma once
+#include <string>
+#include <vector>
+
+#include "support/built_package.h"
 
 namespace orv::e2e {
 
-inline constexpr const char kExeName[] = "Dazir_Orvandel_Zedare_Morza.exe";
-inline constexpr const char kLeftoverName[] = "Dazir_Orvandel_Zedare_Morza.tmp";
+// The package of the Windows build under test. When it cannot be read, its
+// texts are empty and testedPackageFault() says why: E2eTest::SetUp fails
+// with it before any test uses them.
+const test::BuiltPackage& testedPackage();
+const std::string& testedPackageFault();
+// What the tests derive from it (see below).
+const std::string& testedDefaultTitle();
+const std::string& testedFirstInsert();
+
+inline const std::string& kExeName = testedPackage().exeFile;
+inline const std::string& kLeftoverName = testedPackage().leftover;
 inline constexpr const char kGuardName[] = "OneCopyMutex";
 // The run log, in %TEMP%.
-inline constexpr const char kLogName[] = "Dazir_Orvandel_Zedare_Morza.log";
+inline const std::string& kLogName = testedPackage().logName;
 
 inline constexpr const char kFormClass[] = "TForm1";
-inline constexpr const char kFormCaption[] = "Dazir Orvandel - Zedare Morza";
+inline const std::string& kFormCaption = testedPackage().caption;
 inline constexpr const char kApplicationClass[] = "TApplication";
-inline constexpr const char kTitle[] = "Atualiza Dazir Orvandel";
+inline const std::string& kTitle = testedPackage().title;
 // What the title holds before the program sets it, for the exe's file name.
-inline constexpr const char kDefaultTitle[] = "Dazir_orvandel_zedare_morza";
+inline const std::string& kDefaultTitle = testedDefaultTitle();
 inline constexpr const char kBoxCaption[] = "Dazir Orvandel";
 
-inline constexpr const char kHeading[] = "Instalando Zedare Morza, aguarde...";
+inline const std::string& kHeading = testedPackage().heading;
 inline constexpr const char kRunning[] = "Atualizando, aguarde...";
 inline constexpr const char kDone[] = "Atualiza\xE7\xE3o conclu\xED" "da com \xEAxito !!!";
 inline constexpr const char kDoneBox[] = "Atualiza\xE7\xE3o Conclu\xED" "da com \xEAxito    ";
@@ -27,20 +42,20 @@ inline constexpr const char kFailedBox[] = "ERRO - Atualiza\xE7\xE3o N\xC3O conc
 inline constexpr const char kAlreadyRunning[] = "   ***ATEN\xC7\xC3O***   Dazir Orvandel j\xE1 est\xE1 em Execu\xE7\xE3o !!!";
 inline constexpr const char kDatabaseNotFound[] = "       ERRO - Banco de Dados N\xC3O LOCALIZADO !   ";
 
+// The package's models, in the order of the run.
+inline const std::vector<test::PackageModel>& kModels = testedPackage().models;
 // The run's first INSERT, the statement that E2eTest::holdInserts() holds up.
-inline constexpr const char kFirstInsert[] = "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('REP MORZA', 2)";
-// The second and the third model's INSERTs, as the run hands them over.
-inline constexpr const char kSecondInsert[] = "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA 584', 9)";
-inline constexpr const char kThirdInsert[] = "INSERT INTO MODELO (EQUIP, CODIGO) VALUES ('MORZA KIRO', 15)";
+inline const std::string& kFirstInsert = testedFirstInsert();
 
-// The sample package, packages/teska-lumen.txt: its own names and texts; the
-// product's texts above are the same in every package.
+// The sample package's build (test::sampleWindowsBuildDir()): its own names
+// and texts, read as the tested package's are.
+const test::BuiltPackage& samplePackage();
 namespace sample {
-inline constexpr const char kExeName[] = "Dazir_Orvandel_Teska_Lumen.exe";
-inline constexpr const char kLeftoverName[] = "Dazir_Orvandel_Teska_Lumen.tmp";
-inline constexpr const char kTitle[] = "Atualiza\xE7\xE3o Teska L\xFAmen";
-inline constexpr const char kFormCaption[] = "Dazir Orvandel - Teska L\xFAmen";
-inline constexpr const char kHeading[] = "Instalando Teska L\xFAmen, aguarde...";
+inline const std::string& kExeName = samplePackage().exeFile;
+inline const std::string& kLeftoverName = samplePackage().leftover;
+inline const std::string& kTitle = samplePackage().title;
+inline const std::string& kFormCaption = samplePackage().caption;
+inline const std::string& kHeading = samplePackage().heading;
 }  // namespace sample
 
 }  // namespace orv::e2e

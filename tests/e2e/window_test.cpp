@@ -32,7 +32,7 @@ void expectRect(const Window* window, int x, int y, int width, int height) {
 using UpdateWindowTest = E2eTest;
 
 TEST_F(UpdateWindowTest, ShowsItsLayoutWhileTheRunWaitsAndAfterIt) {
-    createModelo({{"REP MORZA", 1, "antigo"}, {"OUTRO 100", 2, "outro"}});
+    createModelo({{model(0).name, otherCode(), "antigo"}, {"OUTRO 100", 2, "outro"}});
     const std::vector<Row> before = modelo();
     const ProgramFolder folder = install();
 

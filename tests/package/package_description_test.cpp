@@ -663,5 +663,42 @@ TEST(PackageConfigureTest, BadDescriptionFailsTheConfigureStep) {
     EXPECT_FALSE(std::ifstream(dir.file("build/generated/orv_package_models.h")).good());
 }
 
+// A build folder makes the package it was first configured with: asked for
+// another, its configure step fails, naming both, and the folder stays its
+// own package's, so that what the two ship never lies side by side.
+TEST(PackageConfigureTest, AFolderBuildsOnlyItsOwnPackage) {
+    TestDir dir;
+    const std::string build = dir.file("build");
+    const std::string sample = kSource + "/packages/teska-lumen.txt";
+    const std::string other = kSource + "/packages/zedare-morza.txt";
+    const auto configure = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> argv = {ORV_CMAKE_COMMAND, "-S", kSource, "-B", build};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return runProgram(argv, 300s);
+    };
+    const auto cachedPackage = [&] {
+        for (const std::string& line : readLines(build + "/CMakeCache.txt"))
+            if (line.rfind("ORV_PACKAGE:", 0) == 0) return line.substr(line.find('=') + 1);
+        return std::string("(none)");
+    };
+    const ProgramResult first = configure({"-DORV_PACKAGE=" + sample});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+
+    const ProgramResult refused = configure({"-DORV_PACKAGE=" + other});
+    EXPECT_NE(refused.exitCode, 0);
+    std::string said = refused.err;
+    for (std::size_t at = said.find('\n'); at != std::string::npos; at = said.find('\n', at)) said.replace(at, 1, " ");
+    said = std::regex_replace(said, std::regex(" +"), " ");
+    EXPECT_NE(said.find(build + " is the build of " + sample + ", not of " + other), std::string::npos) << said;
+    EXPECT_NE(said.find("cmake --preset windows -B build/windows-zedare-morza -DORV_PACKAGE=" + other),
+              std::string::npos)
+        << said;
+    EXPECT_NE(readBytes(build + "/generated/orv_package.h").find("\"Dazir_Orvandel_Teska_Lumen\""), std::string::npos);
+    EXPECT_EQ(cachedPackage(), sample) << "the folder's cache names its own package again";
+
+    const ProgramResult again = configure({});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
 }  // namespace
 }  // namespace orv::test

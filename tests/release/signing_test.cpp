@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/file.h"
+#include "support/built_package.h"
 #include "support/child_process.h"
 #include "support/wine_process.h"
 
@@ -20,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSign = std::string(ORV_SOURCE_DIR) + "/scripts/sign.sh";
-// The program as it ships, and the driver library the build still makes.
-const std::vector<std::string> kSigned = {"ship/Dazir_Orvandel_Zedare_Morza.exe", "driver/dbexpint.dll"};
 
 struct Outcome {
     int code = -1;  // exit code, -1 when it did not exit by itself
@@ -63,7 +62,11 @@ std::string randomToken() {
 class SigningTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& relative : kSigned) {
+        // The program as it ships, named by its package, and the driver
+        // library the build still makes.
+        BuiltPackage package;
+        ASSERT_TRUE(readBuiltPackage(windowsBuildDir(), package));
+        for (const std::string& relative : {"ship/" + package.exeFile, std::string("driver/dbexpint.dll")}) {
             const std::string built = windowsBuildDir() + "/" + relative;
             ASSERT_TRUE(windowsBuildHas(built));
             files_.push_back(dir_.copyIn(built, "files/" + fs::path(relative).filename().string()));

@@ -6,8 +6,11 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "support/built_package.h"
 #include "support/native_program.h"
+#include "support/package_builds.h"
 #include "support/pe_image.h"
 #include "support/wine_process.h"
 
@@ -16,18 +19,31 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Each package build's program, and the driver library of the default one.
 struct ImageCase {
-    const char* label;
-    std::string path;
-    const char* preset;
+    std::string label;
+    std::string build;
+    bool driver;
 };
 
 void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.label; }
 
 std::vector<ImageCase> shippedImages() {
-    return {{"Program", windowsBuildDir() + "/ship/Dazir_Orvandel_Zedare_Morza.exe", "windows"},
-            {"SampleProgram", sampleWindowsBuildDir() + "/ship/Dazir_Orvandel_Teska_Lumen.exe", "windows-sample"},
-            {"Driver", windowsBuildDir() + "/driver/dbexpint.dll", "windows"}};
+    std::vector<ImageCase> cases;
+    for (const std::string& dir : packageBuildDirs()) cases.push_back({"Program_" + packageBuildName(dir), dir, false});
+    cases.push_back({"Driver", windowsBuildDir(), true});
+    return cases;
+}
+
+::testing::AssertionResult imageOf(const ImageCase& c, std::string& path) {
+    if (c.driver) {
+        path = c.build + "/driver/dbexpint.dll";
+    } else {
+        BuiltPackage package;
+        if (::testing::AssertionResult read = readBuiltPackage(c.build, package); !read) return read;
+        path = c.build + "/ship/" + package.exeFile;
+    }
+    return windowsBuildHas(path);
 }
 
 constexpr uint16_t kDynamicBase = 0x40;
@@ -41,9 +57,9 @@ class ImageDefencesTest : public ::testing::TestWithParam<ImageCase> {};
 // Loaded anywhere (its relocations kept for that), its data never run, and
 // no exception handler of its own that a forged frame could name.
 TEST_P(ImageDefencesTest, AsksForAslrDepAndNoExceptionHandlers) {
-    const ImageCase& c = GetParam();
-    ASSERT_TRUE(windowsBuildHas(c.path, c.preset));
-    const PeLoaderView view = ReadPeLoaderView(c.path);
+    std::string path;
+    ASSERT_TRUE(imageOf(GetParam(), path));
+    const PeLoaderView view = ReadPeLoaderView(path);
     EXPECT_TRUE(view.dllCharacteristics & kDynamicBase) << "no ASLR mark";
     EXPECT_TRUE(view.dllCharacteristics & kNxCompatible) << "no DEP mark";
     EXPECT_TRUE(view.dllCharacteristics & kNoExceptionHandlers) << "no mark that it has no exception handlers";
@@ -52,7 +68,7 @@ TEST_P(ImageDefencesTest, AsksForAslrDepAndNoExceptionHandlers) {
         EXPECT_FALSE((section.characteristics & kExecutable) && (section.characteristics & kWritable))
             << section.name << " is both writable and executable";
 
-    const ProgramResult pesec = runProgram({"pesec", c.path}, 60s);
+    const ProgramResult pesec = runProgram({"pesec", path}, 60s);
     ASSERT_EQ(pesec.exitCode, 0) << "pesec (Debian's pev) failed or is missing:\n" << pesec.err;
     for (const char* line : {"ASLR:", "DEP/NX:"}) {
         const size_t at = pesec.out.find(line);
@@ -68,9 +84,9 @@ TEST_P(ImageDefencesTest, AsksForAslrDepAndNoExceptionHandlers) {
 // this toolchain unwind by tables instead, and its start-up code reads only
 // other fields of the thread's block.
 TEST_P(ImageDefencesTest, NoCodeTouchesTheHeadOfTheHandlerChain) {
-    const ImageCase& c = GetParam();
-    ASSERT_TRUE(windowsBuildHas(c.path, c.preset));
-    const ProgramResult code = runProgram({"i686-w64-mingw32-objdump", "-d", c.path}, 120s);
+    std::string path;
+    ASSERT_TRUE(imageOf(GetParam(), path));
+    const ProgramResult code = runProgram({"i686-w64-mingw32-objdump", "-d", path}, 120s);
     ASSERT_EQ(code.exitCode, 0) << code.err;
     ASSERT_NE(code.out.find("Disassembly of section .text"), std::string::npos) << code.out.substr(0, 2000);
     for (size_t at = code.out.find("%fs:0x0"); at != std::string::npos; at = code.out.find("%fs:0x0", at + 1)) {
@@ -82,7 +98,7 @@ TEST_P(ImageDefencesTest, NoCodeTouchesTheHeadOfTheHandlerChain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ImageDefencesTest, ::testing::ValuesIn(shippedImages()),
-                         [](const ::testing::TestParamInfo<ImageCase>& p) { return std::string(p.param.label); });
+                         [](const ::testing::TestParamInfo<ImageCase>& p) { return p.param.label; });
 
 }  // namespace
 }  // namespace orv::test

@@ -1,6 +1,8 @@
 // What ships: the program as a Windows 95/NT 4 system loads it, the
 // resources it carries, the archive a site unpacks, and the driver library
-// the build still makes for a folder that holds our own.
+// the build still makes for a folder that holds our own. The names come from
+// the package of the build under test; what each package's build ships is
+// checked for every package build (support/package_builds.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,10 @@
 
 #include "orv_version.h"
 #include "platform/os/file.h"
+#include "support/built_package.h"
+#include "support/package_builds.h"
 #include "support/pe_image.h"
+#include "support/windows1252.h"
 #include "support/zip_archive.h"
 #include "support/wine_process.h"
 
@@ -24,6 +29,17 @@ std::string shipped(const std::string& file) { return windowsBuildDir() + "/ship
 std::string builtDriver() { return windowsBuildDir() + "/driver/dbexpint.dll"; }
 
 #define ORV_NEED_SHIPPED(path) ASSERT_TRUE(windowsBuildHas(path))
+
+// The program the build under test ships, named by its package.
+::testing::AssertionResult shippedProgram(std::string& exe) {
+    BuiltPackage package;
+    if (::testing::AssertionResult read = readBuiltPackage(windowsBuildDir(), package); !read) return read;
+    exe = shipped(package.exeFile);
+    return windowsBuildHas(exe);
+}
+#define ORV_NEED_PROGRAM(exe) \
+    std::string exe;          \
+    ASSERT_TRUE(shippedProgram(exe))
 
 const PeResource* find(const std::vector<PeResource>& resources, const std::string& type, const std::string& name) {
     for (const auto& r : resources)
@@ -39,8 +55,7 @@ uint16_t u16(const std::string& data, size_t at) {
 constexpr uint16_t kPortugueseBrazil = 1046;
 
 TEST(ProgramResourcesTest, MainIconGroupHoldsEightImagesInBrazilianPortuguese) {
-    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
-    ORV_NEED_SHIPPED(exe);
+    ORV_NEED_PROGRAM(exe);
     const auto resources = ReadPeResources(exe);
     const PeResource* group = find(resources, "#14", "MAINICON");
     ASSERT_NE(group, nullptr) << "no icon group MAINICON";
@@ -70,8 +85,7 @@ std::string manifestOf(const std::string& exe) {
 }
 
 TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
-    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
-    ORV_NEED_SHIPPED(exe);
+    ORV_NEED_PROGRAM(exe);
     const std::string xml = manifestOf(exe);
     ASSERT_FALSE(xml.empty()) << "no application manifest";
     for (const char* part : {"type=\"win32\"", "version=\"1.0.0.0\"", "processorArchitecture=\"*\"",
@@ -84,8 +98,7 @@ TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
 // and later report their own version to it, and the high-density screens of
 // newer systems do not stretch the window it scales itself.
 TEST(ProgramResourcesTest, ManifestAsksForNoElevationNamesTheSystemsAndIsDpiAware) {
-    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
-    ORV_NEED_SHIPPED(exe);
+    ORV_NEED_PROGRAM(exe);
     const std::string xml = manifestOf(exe);
     ASSERT_FALSE(xml.empty()) << "no application manifest";
     // The trust section in the namespace Windows XP before SP3 reads without failing.
@@ -108,8 +121,7 @@ TEST(ProgramResourcesTest, ManifestAsksForNoElevationNamesTheSystemsAndIsDpiAwar
 // The window's layout as the build wrote it from the package; the data
 // module's as it lies in resources/.
 TEST(ProgramResourcesTest, CarriesTheStoredLayoutsAsTheyAreWritten) {
-    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
-    ORV_NEED_SHIPPED(exe);
+    ORV_NEED_PROGRAM(exe);
     const auto resources = ReadPeResources(exe);
     for (const auto& [name, file] :
          {std::pair<const char*, std::string>{"TFORM1", windowsBuildDir() + "/generated/Unit1.layout"},
@@ -120,17 +132,7 @@ TEST(ProgramResourcesTest, CarriesTheStoredLayoutsAsTheyAreWritten) {
     }
 }
 
-// --- the sample package (packages/teska-lumen.txt), built beside the default ---
-
-const char kSampleExe[] = "Dazir_Orvandel_Teska_Lumen.exe";
-
-std::string sampleShipped(const std::string& file) { return sampleWindowsBuildDir() + "/ship/" + file; }
-
-// Missing only when there is no Windows build at all; a default build
-// without the sample's beside it is a fault of the test command.
-#define ORV_NEED_SAMPLE_SHIPPED()                                                                \
-    ORV_NEED_SHIPPED(shipped("Dazir_Orvandel_Zedare_Morza.exe"));                                \
-    ASSERT_TRUE(windowsBuildHas(sampleShipped(kSampleExe), "windows-sample"))
+// --- every package's build ---
 
 std::string folded(const std::string& bytes) {
     std::string out = bytes;
@@ -138,64 +140,97 @@ std::string folded(const std::string& bytes) {
     return out;
 }
 
-// An ASCII text as UTF-16LE, as version resources hold their strings.
-std::string utf16(const std::string& ascii) {
+// A Windows-1252 text as UTF-16LE, as version resources hold their strings
+// (right for ASCII and the Latin-1 letters).
+std::string utf16(const std::string& text) {
     std::string out;
-    for (char c : ascii) {
+    for (char c : text) {
         out += c;
         out += '\0';
     }
     return out;
 }
 
-bool holds(const std::string& bytes, const std::string& ascii) {
+bool holds(const std::string& bytes, const std::string& text) {
     const std::string haystack = folded(bytes);
-    return haystack.find(folded(ascii)) != std::string::npos || haystack.find(folded(utf16(ascii))) != std::string::npos;
+    return haystack.find(folded(text)) != std::string::npos || haystack.find(folded(utf16(text))) != std::string::npos;
 }
 
-TEST(SamplePackageFilesTest, ShipOnlyItsOwnProgram) {
-    ORV_NEED_SAMPLE_SHIPPED();
+std::vector<std::string> namesOf(const BuiltPackage& package) {
+    std::vector<std::string> names = {package.exe, package.leftover, package.title, package.caption, package.heading};
+    for (const PackageModel& model : package.models) names.push_back(model.name);
+    return names;
+}
+
+// A package's build, and another's beside it.
+class PackageFilesTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(readBuiltPackage(GetParam(), own_));
+        ASSERT_TRUE(readBuiltPackage(otherPackageBuild(GetParam()), other_));
+        ASSERT_TRUE(windowsBuildHas(shipped(own_.exeFile)));
+    }
+    std::string shipped(const std::string& file) const { return GetParam() + "/ship/" + file; }
+
+    BuiltPackage own_;
+    BuiltPackage other_;
+};
+
+TEST_P(PackageFilesTest, ShipOnlyItsOwnProgram) {
     std::vector<std::string> programs;
-    for (const auto& entry : std::filesystem::directory_iterator(sampleWindowsBuildDir() + "/ship"))
+    for (const auto& entry : std::filesystem::directory_iterator(GetParam() + "/ship"))
         if (entry.path().extension() == ".exe") programs.push_back(entry.path().filename().string());
-    EXPECT_EQ(programs, std::vector<std::string>{kSampleExe});
+    EXPECT_EQ(programs, std::vector<std::string>{own_.exeFile});
 }
 
-// Whatever the default package names (its exe and leftover, title, caption,
-// heading, models, manifest identity) is nowhere in another package's files,
-// in 8-bit text or in UTF-16, in any letter case; the sample's own names are.
-TEST(SamplePackageFilesTest, CarryNoNameOfTheDefaultPackage) {
-    ORV_NEED_SAMPLE_SHIPPED();
-    const char* const defaults[] = {"Zedare", "Morza", "Atualiza Dazir Orvandel"};
+// What another package names (its exe and leftover, title, caption,
+// heading, models) is nowhere in this package's files, in 8-bit text or in
+// UTF-16, in any letter case; this package's own names are in its program.
+// A name that is part of one of this package's, or of the product's, is no
+// sign of the other; nor is one shorter than 6 characters, which may come
+// by chance in the program's bytes or the guide's words.
+TEST_P(PackageFilesTest, CarryNoNameOfAnotherPackage) {
+    std::vector<std::string> ours = namesOf(own_);
+    ours.push_back("Dazir Orvandel");
+    std::vector<std::string> theirs;
+    for (const std::string& name : namesOf(other_)) {
+        const bool shared = std::any_of(ours.begin(), ours.end(), [&](const std::string& own) {
+            return folded(own).find(folded(name)) != std::string::npos;
+        });
+        if (!shared && name.size() >= 6) theirs.push_back(name);
+    }
+    ASSERT_FALSE(theirs.empty()) << "the two packages share every name";
     size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(sampleWindowsBuildDir() + "/ship")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GetParam() + "/ship")) {
         if (!entry.is_regular_file()) continue;
         ++files;
         const std::string bytes = readWholeFileDenyWrite(entry.path().string());
-        for (const char* name : defaults) EXPECT_FALSE(holds(bytes, name)) << entry.path() << " holds " << name;
+        for (const std::string& name : theirs) EXPECT_FALSE(holds(bytes, name)) << entry.path() << " holds " << name;
     }
     EXPECT_GE(files, 5u) << "the program, its guide and three definitions files";
 
-    const std::string exe = readWholeFileDenyWrite(sampleShipped(kSampleExe));
-    for (const char* own :
-         {"Dazir_Orvandel_Teska_Lumen.tmp", "TESKA 200", "Teska L\\xFAmen", "Atualiza\xE7\xE3o Teska L\xFAmen"})
-        EXPECT_TRUE(holds(exe, own)) << "the program holds no " << own;
+    const std::string exe = readWholeFileDenyWrite(shipped(own_.exeFile));
+    std::vector<std::string> inProgram = {own_.leftover, own_.title};
+    for (const PackageModel& model : own_.models) inProgram.push_back(model.name);
+    for (const std::string& own : inProgram) EXPECT_TRUE(holds(exe, own)) << "the program holds no " << own;
 }
 
-TEST(SamplePackageFilesTest, ManifestNamesTheSamplePackage) {
-    ORV_NEED_SAMPLE_SHIPPED();
-    const auto resources = ReadPeResources(sampleShipped(kSampleExe));
+TEST_P(PackageFilesTest, ManifestAndLayoutAreThePackages) {
+    const auto resources = ReadPeResources(shipped(own_.exeFile));
     const PeResource* manifest = find(resources, "#24", "#1");
     ASSERT_NE(manifest, nullptr) << "no application manifest";
     const std::string& xml = manifest->data;
-    EXPECT_NE(xml.find("<assemblyIdentity type=\"win32\" name=\"Dazir_Orvandel_Teska_Lumen\" version=\"1.0.0.0\""),
+    EXPECT_NE(xml.find("<assemblyIdentity type=\"win32\" name=\"" + own_.exe + "\" version=\"1.0.0.0\""),
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
     const PeResource* layout = find(resources, "#10", "TFORM1");
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(layout->data, readWholeFileDenyWrite(sampleWindowsBuildDir() + "/generated/Unit1.layout"));
+    EXPECT_EQ(layout->data, readWholeFileDenyWrite(GetParam() + "/generated/Unit1.layout"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Packages, PackageFilesTest, ::testing::ValuesIn(packageBuildDirs()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return packageBuildName(p.param); });
 
 // A routine the 95 family lacks or only stubs: the Unicode ones (the A and
 // W pairs of the system's libraries, and the runtime's wide ones).
@@ -204,8 +239,7 @@ bool isUnicodeRoutine(const std::string& name) {
 }
 
 TEST(ShippedBinariesTest, LoadOnWindows95AndNt4) {
-    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
-    ORV_NEED_SHIPPED(exe);
+    ORV_NEED_PROGRAM(exe);
     ASSERT_TRUE(windowsBuildHas(builtDriver()));
     for (const std::string& file : {exe, builtDriver()}) {
         SCOPED_TRACE(file);
@@ -253,17 +287,24 @@ TEST(ShippedBinariesTest, DriverExportsItsEntryPointByPlainNameAndCarriesItsMark
 
 // Unpacked into a product's folder, every replacement accepted, the archive
 // must replace none of the product's files: at its top only the program and
-// its guide, named by the package; the samples in a folder of that name.
-TEST(ShippedArchiveTest, FitsIntoAProductsFolder) {
-    const std::string archive = windowsBuildDir() + "/archive/Dazir_Orvandel_Zedare_Morza-" ORV_VERSION_STRING ".zip";
+// its guide, named by the package; the samples in a folder of that name. It
+// is the one archive of its build's folder: none of another package, or of
+// another version, is left beside it.
+TEST_P(PackageFilesTest, ArchiveFitsIntoAProductsFolder) {
+    const std::string name = own_.exe + "-" ORV_VERSION_STRING ".zip";
+    const std::string archive = GetParam() + "/archive/" + name;
     ASSERT_TRUE(windowsBuildHas(archive));
+    std::vector<std::string> archives;
+    for (const auto& entry : std::filesystem::directory_iterator(GetParam() + "/archive"))
+        archives.push_back(entry.path().filename().string());
+    EXPECT_EQ(archives, std::vector<std::string>{name});
     const std::vector<std::string> entries = ZipEntries(archive);
     const std::vector<std::string> expected = {
-        "Dazir_Orvandel_Zedare_Morza-LEIAME.txt",
-        "Dazir_Orvandel_Zedare_Morza.exe",
-        "Dazir_Orvandel_Zedare_Morza/dbxconnections.ini",
-        "Dazir_Orvandel_Zedare_Morza/dbxdrivers.ini",
-        "Dazir_Orvandel_Zedare_Morza/fbclient/dbxdrivers.ini",
+        own_.exe + "-LEIAME.txt",
+        own_.exeFile,
+        own_.exe + "/dbxconnections.ini",
+        own_.exe + "/dbxdrivers.ini",
+        own_.exe + "/fbclient/dbxdrivers.ini",
     };
     EXPECT_EQ(entries, expected);
     for (const std::string& entry : entries) {
@@ -272,19 +313,32 @@ TEST(ShippedArchiveTest, FitsIntoAProductsFolder) {
              {"dbexpint.dll", "dbxconnections.ini", "dbxdrivers.ini", "gds32.dll", "fbclient.dll", "leiame.txt"})
             EXPECT_NE(top, productFile) << entry;
     }
-    EXPECT_EQ(readWholeFileDenyWrite(shipped("Dazir_Orvandel_Zedare_Morza.exe")),
-              readWholeFileDenyWrite(windowsBuildDir() + "/app/Dazir_Orvandel_Zedare_Morza.exe"));
+    EXPECT_EQ(readWholeFileDenyWrite(shipped(own_.exeFile)), readWholeFileDenyWrite(own_.program()));
 }
 
 struct VersionCase {
-    bool sample;  // the sample package's build, else the default's
-    const char* file;
-    uint32_t fileType;  // VFT_APP, VFT_DLL
-    const char* description;
-    const char* internalName;
+    std::string label;
+    std::string build;  // a package's build, whose program it is; empty: the driver library
 };
 
-std::ostream& operator<<(std::ostream& out, const VersionCase& c) { return out << c.file; }
+std::ostream& operator<<(std::ostream& out, const VersionCase& c) { return out << c.label; }
+
+// The driver, and each package's program.
+std::vector<VersionCase> versionCases() {
+    std::vector<VersionCase> cases = {{"Driver", ""}};
+    for (const std::string& dir : packageBuildDirs()) cases.push_back({"Program_" + packageBuildName(dir), dir});
+    return cases;
+}
+
+// What a program's Details tab shows of its package, in UTF-8 (the strings
+// are read from UTF-16): the title, then the package's name, the caption's
+// part after the product's.
+std::string descriptionOf(const BuiltPackage& package) {
+    const std::string product = "Dazir Orvandel - ";
+    const std::string name =
+        package.caption.rfind(product, 0) == 0 ? package.caption.substr(product.size()) : package.caption;
+    return utf8FromWindows1252(package.title + " - modelos " + name);
+}
 
 class ShippedVersionTest : public ::testing::TestWithParam<VersionCase> {};
 
@@ -292,9 +346,14 @@ class ShippedVersionTest : public ::testing::TestWithParam<VersionCase> {};
 // 1252, and exactly these strings: there is no company or copyright to state.
 TEST_P(ShippedVersionTest, DetailsShowTheProjectVersionInBrazilianPortuguese) {
     const VersionCase& c = GetParam();
-    const std::string build = c.sample ? sampleWindowsBuildDir() : windowsBuildDir();
-    const std::string path = c.fileType == 2 ? builtDriver() : build + "/ship/" + c.file;
-    ASSERT_TRUE(windowsBuildHas(path, c.sample ? "windows-sample" : "windows"));
+    BuiltPackage package;
+    if (!c.build.empty()) {
+        ASSERT_TRUE(readBuiltPackage(c.build, package));
+    }
+    const bool driver = c.build.empty();
+    const std::string file = driver ? "dbexpint.dll" : package.exeFile;
+    const std::string path = driver ? builtDriver() : c.build + "/ship/" + file;
+    ASSERT_TRUE(windowsBuildHas(path));
     const auto resources = ReadPeResources(path);
     std::vector<const PeResource*> versions;
     for (const auto& r : resources)
@@ -312,16 +371,16 @@ TEST_P(ShippedVersionTest, DetailsShowTheProjectVersionInBrazilianPortuguese) {
     EXPECT_EQ(info.productVersionLs, ls);
     EXPECT_EQ(info.fileFlags, 0u);
     EXPECT_EQ(info.fileOs, 4u) << "VOS__WINDOWS32";
-    EXPECT_EQ(info.fileType, c.fileType);
+    EXPECT_EQ(info.fileType, driver ? 2u : 1u) << "VFT_DLL or VFT_APP";
     EXPECT_EQ(info.fileSubtype, 0u);
     EXPECT_EQ(info.fileDateMs, 0u);
     EXPECT_EQ(info.fileDateLs, 0u);
 
     const std::map<std::string, std::string> expected = {
-        {"FileDescription", c.description},
+        {"FileDescription", driver ? "Driver InterBase/Firebird do Dazir Orvandel" : descriptionOf(package)},
         {"FileVersion", ORV_VERSION_STRING},
-        {"InternalName", c.internalName},
-        {"OriginalFilename", c.file},
+        {"InternalName", driver ? "dbexpint" : package.exe},
+        {"OriginalFilename", file},
         {"ProductName", "Dazir Orvandel"},
         {"ProductVersion", ORV_VERSION_STRING},
     };
@@ -332,25 +391,14 @@ TEST_P(ShippedVersionTest, DetailsShowTheProjectVersionInBrazilianPortuguese) {
     EXPECT_EQ(info.translations, translation);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shipped, ShippedVersionTest,
-    ::testing::Values(VersionCase{false, "Dazir_Orvandel_Zedare_Morza.exe", 1,
-                                  "Atualiza Dazir Orvandel - modelos Zedare Morza", "Dazir_Orvandel_Zedare_Morza"},
-                      VersionCase{false, "dbexpint.dll", 2, "Driver InterBase/Firebird do Dazir Orvandel", "dbexpint"},
-                      // UTF-8 here: the strings are read from UTF-16.
-                      VersionCase{true, "Dazir_Orvandel_Teska_Lumen.exe", 1,
-                                  "Atualiza\xC3\xA7\xC3\xA3o Teska L\xC3\xBAmen - modelos Teska L\xC3\xBAmen",
-                                  "Dazir_Orvandel_Teska_Lumen"}),
-    [](const auto& value) {
-        return std::string(value.param.sample ? "SampleProgram" : value.param.fileType == 1 ? "Program" : "Driver");
-    });
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedVersionTest, ::testing::ValuesIn(versionCases()),
+                         [](const auto& value) { return value.param.label; });
 
 // Two builds of one commit give the same bytes: no link time, no folder of
 // the machine that built them.
 TEST(ShippedBinariesTest, CarryNoTimeStampNorBuildFolder) {
-    const std::string exe = shipped("Dazir_Orvandel_Zedare_Morza.exe");
+    ORV_NEED_PROGRAM(exe);
     const std::string dll = builtDriver();
-    ORV_NEED_SHIPPED(exe);
     const std::string buildDir = std::filesystem::canonical(windowsBuildDir()).string();
     for (const std::string& file : {exe, dll}) {
         SCOPED_TRACE(file);
@@ -364,27 +412,16 @@ TEST(ShippedBinariesTest, CarryNoTimeStampNorBuildFolder) {
     }
 }
 
-struct GuideCase {
-    const char* label;
-    bool sample;          // the sample package's build, else the default's
-    const char* exe;      // the package's exe
-    const char* program;  // the program's row in the table of files
-    const char* models;   // the models, as the guide's first paragraph names them
-    const char* log;
-};
-
-void PrintTo(const GuideCase& c, std::ostream* out) { *out << c.label; }
-
-class DeployersGuideTest : public ::testing::TestWithParam<GuideCase> {};
+// A package's build, for its guide.
+class DeployersGuideTest : public PackageFilesTest {};
 
 // The deployer's guide opens in Notepad on any Windows: Windows-1252, CRLF.
 // It is written from the package: its heading, models, program and log.
 TEST_P(DeployersGuideTest, IsAWindowsTextNamingEveryShippedFileTheExitCodesAndTheLog) {
-    const GuideCase& c = GetParam();
-    const std::string build = c.sample ? sampleWindowsBuildDir() : windowsBuildDir();
-    const std::string guideName = std::string(c.exe) + "-LEIAME.txt";
+    const std::string build = GetParam();
+    const std::string guideName = own_.exe + "-LEIAME.txt";
     const std::string guidePath = build + "/ship/" + guideName;
-    ASSERT_TRUE(windowsBuildHas(guidePath, c.sample ? "windows-sample" : "windows"));
+    ASSERT_TRUE(windowsBuildHas(guidePath));
     const std::string guide = readWholeFileDenyWrite(guidePath);
     EXPECT_EQ(guide, readWholeFileDenyWrite(build + "/generated/LEIAME.txt"));
     for (size_t i = 0; i < guide.size(); ++i) {
@@ -422,23 +459,36 @@ TEST_P(DeployersGuideTest, IsAWindowsTextNamingEveryShippedFileTheExitCodesAndTh
     for (const char* part : {"[OrvandelConnection]", "Database=", "User_Name=", "Password=",
                              "Copie o execut\xE1vel para a pasta do Dazir Orvandel, a que tem o\r\ndbxconnections.ini",
                              "ONDE O PROGRAMA PROCURA CADA BIBLIOTECA", "msvcrt.dll",
-                             "\r\n  0  os modelos foram registrados\r\n", "\r\n  1  todos os outros casos",
-                             c.program, c.models, c.log})
+                             "\r\n  0  os modelos foram registrados\r\n", "\r\n  1  todos os outros casos"})
         EXPECT_NE(guide.find(part), std::string::npos) << part;
+
+    // The package's parts: the heading, its description in capitals; the
+    // program's row, its text at column 36 or below a long name; the models
+    // as the first paragraph names them; the log.
+    const std::string product = "Dazir Orvandel - ";
+    const std::string packageName =
+        own_.caption.rfind(product, 0) == 0 ? own_.caption.substr(product.size()) : own_.caption;
+    EXPECT_EQ(guide.substr(0, guide.find("\r\n")), upperCase1252(own_.title + " - modelos " + packageName));
+    const std::string column(35, ' ');
+    std::string row = "\r\n  " + own_.exeFile;
+    row += row.size() <= 35 ? std::string(37 - row.size(), ' ') : "\r\n" + column;
+    row += "o pacote de atualiza\xE7\xE3o: vai na pasta do\r\n" + column + "Dazir Orvandel\r\n";
+    EXPECT_NE(guide.find(row), std::string::npos) << row;
+    std::string models = own_.models.size() == 1 ? " o modelo de equipamento " : " os modelos de equipamento ";
+    for (std::size_t i = 0; i < own_.models.size(); ++i) {
+        if (i > 0) models += i + 1 == own_.models.size() ? " e " : ", ";
+        models += own_.models[i].name + " (" + std::to_string(own_.models[i].code) + ")";
+    }
+    models += ". Roda";
+    std::string unwrapped = guide;
+    for (std::size_t at = unwrapped.find("\r\n"); at != std::string::npos; at = unwrapped.find("\r\n", at))
+        unwrapped.replace(at, 2, " ");
+    EXPECT_NE(unwrapped.find(models), std::string::npos) << models;
+    EXPECT_NE(guide.find("%TEMP%\\" + own_.logName), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packages, DeployersGuideTest,
-    ::testing::Values(
-        GuideCase{"ZedareMorza", false, "Dazir_Orvandel_Zedare_Morza",
-                  "\r\n  Dazir_Orvandel_Zedare_Morza.exe  o pacote de atualiza\xE7\xE3o: vai na pasta do\r\n",
-                  " os modelos de equipamento REP MORZA (2), MORZA 584 (9) e\r\nMORZA KIRO (15). Roda",
-                  "%TEMP%\\Dazir_Orvandel_Zedare_Morza.log"},
-        GuideCase{"TeskaLumen", true, "Dazir_Orvandel_Teska_Lumen",
-                  "\r\n  Dazir_Orvandel_Teska_Lumen.exe   o pacote de atualiza\xE7\xE3o: vai na pasta do\r\n",
-                  " os modelos de equipamento TESKA L\xDAMEN 10 (41) e TESKA 200\r\n(7). Roda",
-                  "%TEMP%\\Dazir_Orvandel_Teska_Lumen.log"}),
-    [](const ::testing::TestParamInfo<GuideCase>& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Packages, DeployersGuideTest, ::testing::ValuesIn(packageBuildDirs()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return packageBuildName(p.param); });
 
 }  // namespace
 }  // namespace orv::test

@@ -14,6 +14,16 @@ const std::string* LogBlock::find(const std::string& start) const {
     return nullptr;
 }
 
+std::size_t LogBlock::indexOf(const std::string& start) const {
+    const std::string* found = find(start);
+    return found ? static_cast<std::size_t>(found - items.data()) : std::string::npos;
+}
+
+std::string LogBlock::item(const std::string& start) const {
+    const std::string* found = find(start);
+    return found ? *found : "(no item starting \"" + start + "\")";
+}
+
 std::vector<LogBlock> ParseLogBlocks(const std::string& text) {
     std::vector<LogBlock> blocks;
     std::size_t at = 0;

@@ -10,8 +10,12 @@ struct LogBlock {
     std::string header;
     std::vector<std::string> items;
 
-    // The first item that starts so, or null.
+    // The first item that starts so (its label, say), or null.
     const std::string* find(const std::string& start) const;
+    // The same item's place among the items, or npos.
+    std::size_t indexOf(const std::string& start) const;
+    // The same item's text, or a text that says there is none.
+    std::string item(const std::string& start) const;
 };
 
 // The blocks of a log's text; a line that fits none of the three kinds, or

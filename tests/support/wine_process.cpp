@@ -72,8 +72,18 @@ std::string winToolPath(const std::string& exeName) {
 
 ::testing::AssertionResult windowsBuildHas(const std::string& path, const std::string& preset) {
     if (fs::exists(path)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no " << path << ": build the Windows tree first (cmake --preset "
-                                         << preset << " && cmake --build --preset " << preset << ")";
+    // The build it belongs to: the nearest folder above it that was configured.
+    for (fs::path dir = fs::path(path).parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        if (!fs::exists(dir / "CMakeCache.txt")) continue;
+        std::string package;
+        for (const std::string& line : readLines((dir / "CMakeCache.txt").string()))
+            if (line.rfind("ORV_PACKAGE:", 0) == 0) package = " (of " + line.substr(line.find('=') + 1) + ")";
+        return ::testing::AssertionFailure() << "no " << path << ": the Windows build in " << dir.string() << package
+                                             << " has not made it (cmake --build " << dir.string() << ")";
+    }
+    return ::testing::AssertionFailure() << "no " << path << ", and no configured build holds it: build the Windows "
+                                         << "tree first (cmake --preset " << preset << " && cmake --build --preset "
+                                         << preset << ")";
 }
 
 std::string wineWindowsFolder() {

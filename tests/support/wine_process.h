@@ -44,8 +44,9 @@ std::string windowsBuildDir();
 std::string sampleWindowsBuildDir();
 // A helper program of the rig in the Windows build (rig/win-tools/<exeName>).
 std::string winToolPath(const std::string& exeName);
-// Passes when the Windows build made `path`; else says how to build it
-// (`preset`: windows, or windows-sample for the sample package's build).
+// Passes when the Windows build made `path`; else says what is missing: the
+// file, of a build named with its package, or the build itself (then how to
+// make it with `preset`: windows, or windows-sample for the sample's).
 ::testing::AssertionResult windowsBuildHas(const std::string& path, const std::string& preset = "windows");
 
 // The Windows folder of the test's Wine prefix (what GetWindowsDirectory
