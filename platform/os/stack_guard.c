@@ -20,7 +20,7 @@ void __stack_chk_fail(void)
     }
 }
 
-/* As the system's own compilers seed theirs: what differs from one start to
+/* As the system's own compilers choose theirs: what differs from one start to
    the next and is not known to another process in advance. Unguarded and
    never inlined: a guarded frame here would find the value changed under it. */
 __attribute__((no_stack_protector, noinline)) void orv_stack_guard_setup(void)
