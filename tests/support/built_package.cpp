@@ -94,16 +94,6 @@ std::vector<PackageModel> packageModels(const std::string& header) {
     return models;
 }
 
-// The value of `name` in the build's CMakeCache.txt, or empty.
-std::string cacheValue(const std::string& buildDir, const std::string& name) {
-    for (const std::string& line : readLines(buildDir + "/CMakeCache.txt")) {
-        if (line.rfind(name + ":", 0) != 0) continue;
-        const std::size_t eq = line.find('=');
-        if (eq != std::string::npos) return line.substr(eq + 1);
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string deleteStatement(const PackageModel& model) {
@@ -119,7 +109,7 @@ std::string windowsBuildCommand(const std::string& buildDir) {
                                       std::pair<std::string, const char*>{sampleWindowsBuildDir(), "windows-sample"}})
         if (sameFolder(buildDir, dir))
             return std::string("cmake --preset ") + preset + " && cmake --build --preset " + preset;
-    std::string package = cacheValue(buildDir, "ORV_PACKAGE");
+    std::string package = cmakeCacheValue(buildDir, "ORV_PACKAGE");
     if (package.empty()) {
         std::string name = fs::path(buildDir).filename().string();
         if (name.rfind("windows-", 0) == 0) name = name.substr(8);

@@ -70,14 +70,24 @@ std::string winToolPath(const std::string& exeName) {
     return windowsBuildDir() + "/rig/win-tools/" + exeName;
 }
 
+std::string cmakeCacheValue(const std::string& buildDir, const std::string& name) {
+    const std::string cache = buildDir + "/CMakeCache.txt";
+    if (!fs::exists(cache)) return {};
+    for (const std::string& line : readLines(cache)) {
+        if (line.rfind(name + ":", 0) != 0) continue;
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) return line.substr(eq + 1);
+    }
+    return {};
+}
+
 ::testing::AssertionResult windowsBuildHas(const std::string& path, const std::string& preset) {
     if (fs::exists(path)) return ::testing::AssertionSuccess();
     // The build it belongs to: the nearest folder above it that was configured.
     for (fs::path dir = fs::path(path).parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
         if (!fs::exists(dir / "CMakeCache.txt")) continue;
-        std::string package;
-        for (const std::string& line : readLines((dir / "CMakeCache.txt").string()))
-            if (line.rfind("ORV_PACKAGE:", 0) == 0) package = " (of " + line.substr(line.find('=') + 1) + ")";
+        const std::string name = cmakeCacheValue(dir.string(), "ORV_PACKAGE");
+        const std::string package = name.empty() ? std::string() : " (of " + name + ")";
         return ::testing::AssertionFailure() << "no " << path << ": the Windows build in " << dir.string() << package
                                              << " has not made it (cmake --build " << dir.string() << ")";
     }

@@ -44,6 +44,8 @@ std::string windowsBuildDir();
 std::string sampleWindowsBuildDir();
 // A helper program of the rig in the Windows build (rig/win-tools/<exeName>).
 std::string winToolPath(const std::string& exeName);
+// A value of a build folder's CMake cache (its CMakeCache.txt), or empty.
+std::string cmakeCacheValue(const std::string& buildDir, const std::string& name);
 // Passes when the Windows build made `path`; else says what is missing: the
 // file, of a build named with its package, or the build itself (then how to
 // make it with `preset`: windows, or windows-sample for the sample's).
