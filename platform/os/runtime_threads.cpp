@@ -4,8 +4,9 @@
 // lock around its reserve of memory for exceptions. The program has its own
 // thread and, while it waits on the database, one more at a time (the run's
 // work, then the detach: worker_thread.h): each thread keeps a record of its
-// own, in one slot of the system's thread-local storage. With the runtime's go some 4 KB of code and its
-// Unicode semaphore import (a routine the 95 family only stubs).
+// own, in one slot of the system's thread-local storage. With the runtime's
+// go some 4 KB of code and its Unicode semaphore import (a routine the 95
+// family only stubs).
 //
 // Every routine the runtime's code calls here is defined, and only those:
 // should a later runtime come to call another routine of those objects, they
